@@ -1,0 +1,45 @@
+// Every function that the declaration records hand to the host: hooks, accessors and methods
+// of Sprite and Blitfield. Each takes the instance first and crosses the boundary with the C
+// calling convention; none lets an exception out.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/host_interface.h"
+
+extern "C" {
+
+// Sprite (engine/sprite.cpp).
+void ZUNO_CALL SpriteConstructor(HostRef instance) noexcept;
+void ZUNO_CALL SpriteCloseMethod(HostRef instance) noexcept;
+void ZUNO_CALL SpriteImageSetter(HostRef instance, int32_t param, HostRef picture) noexcept;
+void ZUNO_CALL SpriteGroupSetter(HostRef instance, int32_t param, int32_t value) noexcept;
+void ZUNO_CALL SpritePrioritySetter(HostRef instance, int32_t param, int32_t value) noexcept;
+int32_t ZUNO_CALL SpriteScreenXGetter(HostRef instance, int32_t param) noexcept;
+int32_t ZUNO_CALL SpriteScreenYGetter(HostRef instance, int32_t param) noexcept;
+void ZUNO_CALL SpriteScreenXSetter(HostRef instance, int32_t param, int32_t value) noexcept;
+void ZUNO_CALL SpriteScreenYSetter(HostRef instance, int32_t param, int32_t value) noexcept;
+
+// Blitfield hooks and accessors (engine/blitfield.cpp).
+void ZUNO_CALL BlitfieldConstructor(HostRef instance) noexcept;
+void ZUNO_CALL BlitfieldOpen(HostRef instance) noexcept;
+void ZUNO_CALL BlitfieldRedraw(HostRef instance) noexcept;
+void ZUNO_CALL BlitfieldClose(HostRef instance) noexcept;
+void ZUNO_CALL BlitfieldDepthSetter(HostRef instance, int32_t param, int32_t value) noexcept;
+void ZUNO_CALL BlitfieldBackdropSetter(HostRef instance, int32_t param, HostRef picture) noexcept;
+int32_t ZUNO_CALL BlitfieldSurfaceGetter(HostRef instance, int32_t param) noexcept;
+void ZUNO_CALL BlitfieldSurfaceSetter(HostRef instance, int32_t param, int32_t value) noexcept;
+
+// Blitfield methods.
+void ZUNO_CALL BlitfieldRunMethod(HostRef instance) noexcept;     // engine/run_loop.cpp
+void ZUNO_CALL BlitfieldStopMethod(HostRef instance) noexcept;    // "Close" and "Stop"
+void ZUNO_CALL BlitfieldUpdateMethod(HostRef instance) noexcept;  // engine/run_loop.cpp
+HostRef ZUNO_CALL BlitfieldNewSpriteMethod(HostRef instance, HostRef image, int32_t x,
+                                           int32_t y) noexcept;                  // sprite_list
+void ZUNO_CALL BlitfieldAttachMethod(HostRef instance, HostRef sprite) noexcept;  // sprite_list
+uint8_t ZUNO_CALL BlitfieldKeyTestMethod(HostRef instance, int32_t keyCode) noexcept;  // keymap
+void ZUNO_CALL BlitfieldScrollMethod(HostRef instance, int32_t dx, int32_t dy) noexcept;  // tiles
+void ZUNO_CALL BlitfieldPaintTileMethod(HostRef instance, int32_t xpos,
+                                        int32_t ypos) noexcept;  // tiles
+
+}  // extern "C"

@@ -1,0 +1,125 @@
+// The field's sprite list: attaching, detaching and keeping the priority order; the NewSprite
+// and Attach methods.
+#include "engine/sprite_list.h"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "engine/blitfield.h"
+#include "engine/collisions.h"
+#include "engine/compose.h"
+#include "engine/image_cache.h"
+#include "engine/published.h"
+#include "engine/sprite.h"
+#include "plugin/host_entries.h"
+
+namespace blitfield {
+
+namespace {
+
+// Index of `sprite` in the list, scanning from the end; false when it is not there.
+bool FindSprite(const BlitfieldState* field, const SpriteData* sprite, uint32_t* index) noexcept {
+  for (uint32_t i = field->sprites.count; i-- > 0;) {
+    if (field->sprites.items[i] == sprite) {
+      *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Flags every sprite whose last drawn place the detached sprite's drawn place overlaps, so that
+// the next composition draws it again over the restored background.
+void FlagUncovered(BlitfieldState* field, const SpriteData* gone) noexcept {
+  for (uint32_t i = 0; i < field->sprites.count; ++i) {
+    SpriteData* t = SpriteAt(field, i);
+    if (t->wasVisible && !t->erase && OverlapsDrawn(gone, t)) t->changed = 1;
+  }
+}
+
+}  // namespace
+
+void AttachSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
+  if (field == nullptr || sprite == nullptr || sprite->owner == field || !IsLive(field)) return;
+  if (sprite->owner != nullptr) DetachSprite(sprite->owner, sprite);
+  // A sprite the list has no room for stays free.
+  if (!field->sprites.Append(sprite)) return;
+  sprite->owner = field;
+  ReorderSprite(field, sprite);
+  host::ZUNOLockObject(sprite->instance);
+  if (sprite->picture != nullptr) sprite->image = AcquireImage(field, sprite->picture);
+  if (field->collisions != nullptr) field->collisions->Add(sprite);
+}
+
+void DetachSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
+  if (field == nullptr || sprite == nullptr) return;
+  if (HasBuffers(field)) {
+    RestoreBackground(field, sprite);
+    FlagUncovered(field, sprite);
+  }
+  if (sprite->image != nullptr) {
+    ReleaseImage(field, sprite->picture);
+    sprite->image = nullptr;
+  }
+  if (field->collisions != nullptr) field->collisions->Remove(sprite);
+  if (sprite->owner != field) return;
+  sprite->owner = nullptr;
+  uint32_t index = 0;
+  if (FindSprite(field, sprite, &index)) {
+    field->sprites.RemoveAt(index);
+    // May drop the instance's last use: the record is not touched after this.
+    host::ZUNOUnlockObject(sprite->instance);
+  }
+}
+
+void ReorderSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
+  uint32_t p = 0;
+  if (field == nullptr || !FindSprite(field, sprite, &p)) return;
+  void** items = field->sprites.items;
+  const int32_t pr = sprite->priority;
+  const uint32_t n = field->sprites.count;
+  // Strict comparisons: a sprite never passes one of equal priority.
+  while (p > 0 && static_cast<SpriteData*>(items[p - 1])->priority > pr) {
+    std::swap(items[p - 1], items[p]);
+    --p;
+  }
+  while (p + 1 < n && static_cast<SpriteData*>(items[p + 1])->priority < pr) {
+    std::swap(items[p], items[p + 1]);
+    ++p;
+  }
+}
+
+}  // namespace blitfield
+
+using blitfield::BlitfieldState;
+using blitfield::SpriteData;
+
+extern "C" {
+
+HostRef ZUNO_CALL BlitfieldNewSpriteMethod(HostRef instance, HostRef image, int32_t x,
+                                           int32_t y) noexcept {
+  BlitfieldState* field = blitfield::BlitfieldStateOf(instance);
+  if (field == nullptr || !blitfield::IsLive(field)) return nullptr;
+  const HostRef made = blitfield::host::PluginNewInstance("Sprite");
+  if (made == nullptr) return nullptr;
+  SpriteData* sprite = blitfield::SpriteDataOf(made);
+  if (sprite == nullptr) return made;
+  sprite->x = x;
+  sprite->y = y;
+  if (field->sprites.count > 0) {
+    // Above every other sprite; at the top priority it ties with the last and is drawn after it.
+    const int32_t top = blitfield::SpriteAt(field, field->sprites.count - 1)->priority;
+    sprite->priority = top == std::numeric_limits<int32_t>::max() ? top : top + 1;
+  }
+  blitfield::AttachSprite(field, sprite);
+  blitfield::SetPicture(sprite, image);
+  return made;
+}
+
+void ZUNO_CALL BlitfieldAttachMethod(HostRef instance, HostRef sprite) noexcept {
+  if (sprite == nullptr) return;
+  blitfield::AttachSprite(blitfield::BlitfieldStateOf(instance), blitfield::SpriteDataOf(sprite));
+}
+
+}  // extern "C"

@@ -1,0 +1,59 @@
+// OffscreenImage: a bitmap in memory (a DIB section of 8, 16, 24 or 32 bits per pixel) and,
+// when it was made masked from a picture, a 1-bit transparency mask in which white (1) marks a
+// transparent pixel. Every transparent pixel is black in the pixel store, so a masked copy is
+// "keep where the mask is white, take the source where it is black".
+//
+// Copies between the engine's own images work on the pixel stores directly (pixels/); only the
+// picture drawing, the screen copy and the tile painting go through device contexts.
+#pragma once
+
+#include <cstdint>
+
+#include "pixels/pixels.h"
+#include "platform/win32.h"
+#include "plugin/host_interface.h"
+
+namespace blitfield {
+
+class OffscreenBase {
+ public:
+  virtual ~OffscreenBase() = default;
+  virtual void PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos,
+                         int32_t ypos, int32_t x, int32_t y) noexcept = 0;
+  virtual void Scroll(int16_t dh, int16_t dv) noexcept = 0;
+  virtual bool IsOpaque(int16_t x, int16_t y) const noexcept = 0;
+};
+
+class OffscreenImage final : public OffscreenBase {
+ public:
+  // From a host picture, at `depth`, with a mask when `masked` is non-zero.
+  OffscreenImage(HostRef picture, int16_t depth, uint8_t masked) noexcept;
+  // Blank (black); a depth above 24 becomes 24.
+  OffscreenImage(int16_t width, int16_t height, int16_t depth) noexcept;
+  ~OffscreenImage() override;
+  OffscreenImage(const OffscreenImage&) = delete;
+  OffscreenImage& operator=(const OffscreenImage&) = delete;
+
+  void PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos, int32_t ypos,
+                 int32_t x, int32_t y) noexcept override;
+  void Scroll(int16_t dh, int16_t dv) noexcept override;
+  bool IsOpaque(int16_t x, int16_t y) const noexcept override;
+
+  // The pixel store and the mask as pixel views; `bits` is null when there is none.
+  const pixels::Surface& Pixels() const noexcept { return pixels_; }
+  const pixels::Surface& MaskBits() const noexcept { return maskBits_; }
+  bool HasMask() const noexcept { return masked != 0 && maskBits_.bits != nullptr; }
+
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depth = 0;
+  HBITMAP bitmap = nullptr;  // the pixel store; null when it could not be made
+  uint8_t masked = 0;
+
+ private:
+  pixels::Surface pixels_;
+  pixels::Surface maskBits_;  // the mask: 1 bit per pixel, rows padded to 8 bytes
+  uint8_t* maskStore_ = nullptr;
+};
+
+}  // namespace blitfield

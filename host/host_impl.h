@@ -1,0 +1,206 @@
+// The inside of the host emulator, shared by its source files: the registered classes, the
+// object table with use counts, the windows, the logs and the faults. One file per concept
+// implements the members declared here (see the comment on each group).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/call_shapes.h"
+#include "host/canvas.h"
+#include "host/plugin_loader.h"
+#include "host/virtual_clock.h"
+#include "host/zunohost.h"
+
+namespace zuno {
+
+struct ClassEntry;
+
+// A type named in a declaration text.
+enum class TypeKind : uint8_t { kInteger, kBoolean, kPicture, kGraphics, kInstance };
+struct TypeInfo {
+  TypeKind kind = TypeKind::kInteger;
+  const ClassEntry* cls = nullptr;  // kInstance: the class
+};
+struct TypedSignature {
+  std::vector<TypeInfo> params;
+  bool hasResult = false;
+  TypeInfo result;
+};
+shapes::CKind CKindOf(const TypeInfo& type);
+std::vector<shapes::CKind> ParamKinds(const TypedSignature& signature);
+
+struct ClassEntry {
+  ClassInfo info;
+  std::vector<TypeKind> propertyTypes;  // parallel to info.properties
+  std::vector<TypedSignature> methods;  // parallel to info.methods
+  std::vector<TypedSignature> events;   // parallel to info.events
+  std::vector<int> eventSlots;          // the host-wide slot of each event
+};
+
+inline constexpr RecordWord kTokenBase = 0x7E000000u;
+inline constexpr size_t kCanaryTail = 32;    // guard bytes after an instance's record
+inline constexpr size_t kHandleBlock = 16;   // the block behind a picture or graphics reference
+inline constexpr uint8_t kCanaryByte = 0xCB;
+
+struct Object {
+  ObjectKind kind = ObjectKind::kInstance;
+  int id = 0;
+  int uses = 0;
+  Ref ref = nullptr;  // the address of `block`
+  std::unique_ptr<uint8_t[]> block;
+  size_t blockSize = 0;
+  // Instances.
+  ClassEntry* cls = nullptr;
+  size_t dataOffset = 0;
+  bool opened = false;
+  bool closed = false;
+  Bounds bounds;
+  Window* window = nullptr;
+  // Pictures and graphics.
+  std::shared_ptr<Canvas> canvas;
+  int descriptionLocks = 0;
+  bool madeByPlugin = false;
+  int pictureId = 0;  // graphics: the picture it draws on, 0 for a window
+};
+
+struct Host::Impl {
+  static Impl* current;
+
+  explicit Impl(Host* owner, std::string path, Options opts);
+  ~Impl();
+
+  Host* host;
+  Options options;
+  std::string pluginPath;
+  PluginLibrary library;
+  bool loaded = false;
+  std::string loadError;
+
+  // ---- Logs and faults (host.cpp) ----
+  std::vector<std::string> lookups;
+  std::vector<std::string> calls;
+  std::vector<std::string> eventLog;
+  std::map<std::string, int, std::less<>> callCounts;
+  std::map<std::string, int, std::less<>> eventCounts;
+  std::vector<Fault> faults;
+  std::string debugOutput;
+  void LogCall(std::string_view entry, const std::string& text);
+  void AddFault(FaultKind kind, std::string text);
+
+  // ---- Registration (registry.cpp) ----
+  int versionCalls = 0;
+  std::vector<std::unique_ptr<ClassEntry>> classes;
+  struct EventSlot {
+    ClassEntry* cls;
+    size_t event;
+  };
+  std::vector<EventSlot> eventSlots;
+  void RegisterVersion(int32_t version);
+  void RegisterRecord(RecordWord* record, bool control);
+  ClassEntry* FindClass(std::string_view name) const;
+
+  // ---- Objects and uses (objects.cpp) ----
+  std::unordered_map<Ref, std::unique_ptr<Object>> objects;
+  std::unordered_map<Ref, int> deadIds;
+  std::vector<Ref> programRefs;
+  int nextId = 1;
+  Object* Find(Ref ref) const;  // live objects only
+  Object* FindKind(Ref ref, ObjectKind kind) const;
+  std::string Describe(Ref ref) const;
+  Object* NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize);
+  Object* NewInstance(ClassEntry* cls);  // one use for the caller, constructor hook run
+  void AddUse(Ref ref);
+  void DropUse(Ref ref);
+  void Destroy(Ref ref);
+  bool CheckCanary(const Object& object);
+  void EntryLock(Ref ref);
+  void EntryUnlock(Ref ref);
+  void AdoptProgramUse(Ref ref);  // a use the program already holds
+  void ReleaseProgramUse(Ref ref);
+
+  // ---- Calls into the plug-in and the run guard (plugin_calls.cpp) ----
+  struct InFlight {
+    Ref receiver;
+    std::string what;
+  };
+  std::vector<InFlight> inFlight;
+  uint64_t outerStart = 0;
+  uint64_t outerReads = 0;
+  bool guardFired = false;
+  bool guardPressedMouse = false;
+  void EnterPlugin(Ref receiver, std::string what);
+  void LeavePlugin();
+  void CallHook(Object* instance, RecordWord hook, const char* what);
+  DWORD ReadClock();  // GetTickCount, through the stand-in
+  void CheckGuard();
+
+  // ---- Properties and methods (properties.cpp) ----
+  Value Get(Ref ref, std::string_view property);
+  void Set(Ref ref, std::string_view property, const Value& value);
+  Value Call(Ref ref, std::string_view method, const std::vector<Value>& args);
+
+  // ---- Events (events.cpp) ----
+  std::map<std::pair<Ref, int>, EventHandler> handlers;
+  void OnEvent(Ref ref, std::string_view event, EventHandler handler);
+  void ClearEvent(Ref ref, std::string_view event);
+  HostProc EntryGetEventInstance(Ref ref, RecordWord token);
+  void RaiseEvent(int slot, Ref instance, const std::vector<Value>& args);
+
+  // ---- Windows and controls (windows.cpp) ----
+  std::vector<std::unique_ptr<Window>> windows;
+  HWND hostWindow = nullptr;
+  Window* WindowOf(HWND hwnd) const;
+  Window* FocusWindow() const;
+  HWND FocusHwnd() const;
+  void ShowWindow(Window& window);
+  void CloseWindow(Window& window);
+  void RedrawControls(Window& window);
+  void EntryGetControlBounds(Ref ref, HostRect* bounds);
+  void EntryCtlPosSetter(Ref ref, int32_t which, int32_t value);
+  Ref EntryGetControlGraphics(Ref ref);
+
+  // ---- Pictures (pictures.cpp) ----
+  Object* MakePictureObject(int32_t width, int32_t height, int32_t depth);
+  Ref MakeGraphics(const std::shared_ptr<Canvas>& canvas, int pictureId);
+  Ref EntryNewPicture(int32_t width, int32_t height, int32_t depth);
+  void* EntryGraphicsDC(Ref ref);
+  void EntryLockDescription(Ref ref, int32_t* description);
+  void EntryUnlockDescription(Ref ref);
+  void EntryDrawPicture(void* dc, Ref ref, HostRect* rect, int32_t selector);
+  Ref EntryPictureGraphics(Ref ref);
+  Canvas* TargetCanvas(Ref target) const;  // a picture's or a graphics' canvas
+
+  // ---- Input and posted program actions (input.cpp) ----
+  std::map<intptr_t, std::function<void()>> postedActions;
+  intptr_t nextAction = 1;
+  void PostAction(std::function<void()> action);
+  void RunPostedAction(intptr_t id);
+  void TakeKeyMessage(UINT message, WPARAM vk);
+
+  // ---- Clock ----
+  VirtualClock clock;
+
+  // ---- Teardown (report.cpp) ----
+  int baselineBitmaps = 0;
+  int baselineDCs = 0;
+  bool finished = false;
+  Report report;
+  const Report& Finish();
+  void FreeEverything();  // after the plug-in is gone: no hooks, no checks
+};
+
+// Message that carries a posted program action to the host's own window.
+inline constexpr UINT kActionMessage = WM_USER + 0x5A;
+
+// Case-insensitive ASCII comparison, as the host language compares names.
+bool SameName(std::string_view a, std::string_view b);
+
+}  // namespace zuno

@@ -1,0 +1,63 @@
+// Rectangles of a copy after clipping, and the checks every operation makes before it touches a
+// store: that the surface can be read or written at all, where its rows are, and whether the
+// source and the destination share memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pixels/pixels.h"
+
+namespace pixels {
+
+#ifdef BLITFIELD_GENERIC_PIXELS
+inline constexpr bool kGenericPixels = true;
+#else
+inline constexpr bool kGenericPixels = false;
+#endif
+
+// A copy of w x h pixels from (sx, sy) to (dx, dy), wholly inside both surfaces.
+struct CopyRect {
+  int64_t sx = 0;
+  int64_t sy = 0;
+  int64_t dx = 0;
+  int64_t dy = 0;
+  int64_t w = 0;
+  int64_t h = 0;
+};
+
+// Bytes that hold the pixels of one row (without padding).
+constexpr int64_t RowBytes(int64_t width, int32_t depth) {
+  return (width * depth + 7) / 8;
+}
+
+// A surface with bits, a supported depth, a positive size and rows long enough for its width.
+inline bool IsUsable(const Surface& s) {
+  return s.bits != nullptr && IsSupportedDepth(s.depth) && s.width > 0 && s.height > 0 &&
+         s.stride >= RowBytes(s.width, s.depth);
+}
+
+inline uint8_t* RowOf(const Surface& s, int64_t y) {
+  return s.bits + static_cast<ptrdiff_t>(y * s.stride);
+}
+
+// Clips one axis: [from, from + size) of a source of extent `srcExtent` onto a destination of
+// extent `dstExtent` at `to`. False when nothing is left.
+bool ClipAxis(int64_t from, int64_t size, int64_t srcExtent, int64_t to, int64_t dstExtent,
+              int64_t* outFrom, int64_t* outTo, int64_t* outSize);
+
+// The part of the w x h copy from (sx, sy) of a srcW x srcH source to (dx, dy) of a dstW x dstH
+// destination that lies inside both. False when nothing is left (including w or h below 1).
+bool ClipCopy(int64_t srcW, int64_t srcH, int64_t sx, int64_t sy, int64_t w, int64_t h,
+              int64_t dstW, int64_t dstH, int64_t dx, int64_t dy, CopyRect* out);
+
+// How a copy must run so that it reads every source pixel before it is overwritten.
+enum class Overlap : uint8_t {
+  kNone,      // separate memory: any order
+  kForward,   // one view of one store: top row first, left to right
+  kBackward,  // one view of one store: bottom row first, right to left
+  kForeign,   // shared memory seen through different layouts: copy the source aside first
+};
+Overlap OverlapOf(const Surface& src, const Surface& dst, const CopyRect& r);
+
+}  // namespace pixels

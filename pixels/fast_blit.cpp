@@ -1,0 +1,83 @@
+// The fast copy: whole rows moved at once for one format, otherwise per row a conversion into a
+// buffer in the destination's format followed by the raster operation, both picked once per
+// copy from the tables of fast_rows.h.
+#include <algorithm>
+
+#include "pixels/blit_paths.h"
+#include "pixels/fast_rows.h"
+
+namespace pixels {
+namespace {
+
+// One format, plain copy: a memmove per row, rows ordered so that none is read after it was
+// overwritten.
+void MoveRows(const Surface& src, const Surface& dst, const CopyRect& r, bool backward) {
+  const int64_t bytes = dst.depth / 8;
+  for (int64_t k = 0; k < r.h; ++k) {
+    const int64_t j = backward ? r.h - 1 - k : k;
+    std::memmove(RowOf(dst, r.dy + j) + r.dx * bytes, RowOf(src, r.sy + j) + r.sx * bytes,
+                 static_cast<size_t>(r.w * bytes));
+  }
+}
+
+}  // namespace
+
+void FastBlitRect(const Surface& src, const Surface& dst, const CopyRect& r, Rop rop,
+                  Overlap overlap) {
+  const bool backward = overlap == Overlap::kBackward;
+  const bool sameFormat = src.depth == dst.depth;
+  if (sameFormat && dst.depth != 1 && rop == Rop::kSrcCopy) {
+    MoveRows(src, dst, r, backward);
+    return;
+  }
+  const CombineRowFn combine = CombinePath(dst.depth, rop);
+  // Straight from the source row when nothing needs converting or realigning and the
+  // destination cannot overwrite source pixels still to be read.
+  const bool direct =
+      sameFormat && overlap == Overlap::kNone && (dst.depth != 1 || ((r.sx - r.dx) & 7) == 0);
+  const ConvertRowFn convert = ConvertPath(src.depth, dst.depth);
+  alignas(8) uint8_t buffer[kChunkBytes];
+  const int64_t chunks = (r.w + kChunk - 1) / kChunk;
+  for (int64_t k = 0; k < r.h; ++k) {
+    const int64_t j = backward ? r.h - 1 - k : k;
+    const uint8_t* from = RowOf(src, r.sy + j);
+    uint8_t* to = RowOf(dst, r.dy + j);
+    if (direct) {
+      combine(from, r.sx, to, r.dx, r.w);
+      continue;
+    }
+    for (int64_t c = 0; c < chunks; ++c) {
+      const int64_t at = (backward ? chunks - 1 - c : c) * kChunk;
+      const int64_t n = std::min(kChunk, r.w - at);
+      const int64_t phase = dst.depth == 1 ? (r.dx + at) & 7 : 0;
+      convert(from, r.sx + at, buffer, phase, n);
+      combine(buffer, phase, to, r.dx + at, n);
+    }
+  }
+}
+
+void FastMaskedRect(const Surface& src, const Surface& mask, const Surface& dst,
+                    const CopyRect& r) {
+  const MaskedRowFn masked = MaskedPath(dst.depth);
+  const bool direct = src.depth == dst.depth && dst.depth != 1;
+  const ConvertRowFn convert = ConvertPath(src.depth, dst.depth);
+  alignas(8) uint8_t buffer[kChunkBytes];
+  const int64_t chunks = (r.w + kChunk - 1) / kChunk;
+  for (int64_t j = 0; j < r.h; ++j) {
+    const uint8_t* from = RowOf(src, r.sy + j);
+    const uint8_t* over = RowOf(mask, r.sy + j);
+    uint8_t* to = RowOf(dst, r.dy + j);
+    if (direct) {
+      masked(from, r.sx, over, r.sx, to, r.dx, r.w);
+      continue;
+    }
+    for (int64_t c = 0; c < chunks; ++c) {
+      const int64_t at = c * kChunk;
+      const int64_t n = std::min(kChunk, r.w - at);
+      convert(from, r.sx + at, buffer, 0, n);
+      masked(buffer, 0, over, r.sx + at, to, r.dx + at, n);
+    }
+  }
+}
+
+}  // namespace pixels

@@ -1,0 +1,36 @@
+// What the host emulator needs from the Win32 stand-in beyond the Win32 subset itself, to play
+// the system's part: windows with a procedure, the live mouse and key state, an injectable
+// clock, a sink for debug output, and counts of live GDI objects for leak checks. Only on
+// systems without Win32; on Windows the emulator uses the real calls.
+#pragma once
+
+#include "platform/win32_subset.h"
+
+extern "C" {
+
+// A window of the calling thread: DispatchMessageA sends its messages to `proc`.
+WIN32_SUBSET_API HWND StandinCreateWindow(WNDPROC proc);
+// Destroys the window; messages still queued for it are dropped. FALSE for an unknown window.
+WIN32_SUBSET_API BOOL StandinDestroyWindow(HWND hwnd);
+
+// The millisecond clock behind GetTickCount: `now(context)` when set, the wall clock when null.
+typedef DWORD (*StandinClock)(void* context);
+WIN32_SUBSET_API void StandinSetClock(StandinClock now, void* context);
+
+// The live state of a key or mouse button, as GetAsyncKeyState reports it (bit 15 while down).
+WIN32_SUBSET_API void StandinSetAsyncKey(int vKey, BOOL down);
+
+// Receives every OutputDebugStringA text when set; null restores the default: silent, unless
+// the environment variable BLITFIELD_DEBUG_OUTPUT is set, which echoes the texts to stderr.
+typedef void (*StandinDebugSink)(const char* text, void* context);
+WIN32_SUBSET_API void StandinSetDebugSink(StandinDebugSink sink, void* context);
+
+// Live GDI objects (bitmaps) and device contexts, for leak checks.
+WIN32_SUBSET_API int StandinLiveBitmaps(void);
+WIN32_SUBSET_API int StandinLiveDCs(void);
+
+// Clears the message queue, the keyboard and async key state, and restores the wall clock and
+// the default debug sink. Windows and GDI objects are left alone.
+WIN32_SUBSET_API void StandinReset(void);
+
+}  // extern "C"
