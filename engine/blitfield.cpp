@@ -27,8 +27,8 @@ namespace blitfield {
 
 namespace {
 
-constexpr int32_t kSpriteListStep = 64;
-constexpr int32_t kImageCacheStep = 16;
+constexpr uint32_t kSpriteListStep = 64;
+constexpr uint32_t kImageCacheStep = 16;
 constexpr int32_t kTileMargin = 64;
 
 int32_t MapDepth(int32_t v) noexcept {
@@ -47,12 +47,15 @@ void ControlSize(const BlitfieldState* field, int32_t* width, int32_t* height) n
 }
 
 // The view's size taken up to whole tiles, plus one tile on every side.
-int64_t TileSpan(int32_t size) noexcept { return ((int64_t{size} + 63) / 64 + 2) * 64; }
+int64_t TileSpan(int32_t size) noexcept {
+  return ((int64_t{size} + 63) / 64 + 2) * 64;
+}
 
+// A side that is negative or beyond 16 bits gets no image at all.
 OffscreenImage* MakeBlank(const BlitfieldState* field, int64_t width, int64_t height) noexcept {
-  if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX) return nullptr;
-  return field->blitter->MakeBlankImage(static_cast<int32_t>(width),
-                                        static_cast<int32_t>(height), field->depth);
+  if (width < 0 || height < 0 || width > INT16_MAX || height > INT16_MAX) return nullptr;
+  return field->blitter->MakeBlankImage(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                        field->depth);
 }
 
 // A grid of 128 x 128 cells over the view, every cell dirty; no cells for an empty view or when

@@ -15,7 +15,9 @@ namespace blitfield {
 namespace {
 
 // World and view differ by the scroll position; like the host's Integer, the result wraps.
-int32_t Wrap(int64_t v) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+int32_t Wrap(int64_t v) noexcept {
+  return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 }  // namespace
 
@@ -79,6 +81,8 @@ void SetScreenY(SpriteData* sprite, int32_t value) noexcept {
 }
 
 void SetPriority(SpriteData* sprite, int32_t value) noexcept {
+  // A new place in the drawing order shows only when the sprite is drawn again.
+  if (value != sprite->priority) sprite->changed = 1;
   sprite->priority = value;
   if (sprite->owner != nullptr) ReorderSprite(sprite->owner, sprite);
 }

@@ -97,9 +97,9 @@ void Blitter::Tile(const OffscreenImage* source, int32_t srcX, int32_t srcY, int
   }
 }
 
-void Blitter::CopyToScreen(const OffscreenImage* source, int32_t srcX, int32_t srcY,
-                           int32_t width, int32_t height, const ScreenTarget* screen,
-                           int32_t destX, int32_t destY) const noexcept {
+void Blitter::CopyToScreen(const OffscreenImage* source, int32_t srcX, int32_t srcY, int32_t width,
+                           int32_t height, const ScreenTarget* screen, int32_t destX,
+                           int32_t destY) const noexcept {
   if (source == nullptr || source->bitmap == nullptr) return;
   if (screen == nullptr || screen->graphics == nullptr) return;
   // A position beyond the int range lies outside every window.

@@ -56,6 +56,7 @@ uint8_t* MakeMask(const pixels::Surface& image, pixels::Surface* mask) noexcept 
 
 OffscreenImage::OffscreenImage(HostRef picture, int16_t depthIn, uint8_t maskedIn) noexcept
     : depth(depthIn), masked(maskedIn != 0 ? 1 : 0) {
+  if (picture == nullptr) return;  // no picture, no pixels
   int32_t description[zuno::kDescriptionWords] = {};
   host::lockPictureDescription(picture, description);
   width = description[zuno::kDescriptionWidth];

@@ -19,6 +19,26 @@ bool BlockRect(int32_t x, int32_t y, HostRect* rect) noexcept {
   return true;
 }
 
+// Copies the block at (x, y) of `store` into the picture; false when nothing could be copied.
+bool CopyBlockToPicture(HDC self, HBITMAP store, HDC pictureDC, int32_t x, int32_t y) noexcept {
+  if (self == nullptr || pictureDC == nullptr) return false;
+  HGDIOBJ previous = SelectObject(self, store);
+  if (previous == nullptr) return false;
+  const bool copied = BitBlt(pictureDC, 0, 0, kTileSide, kTileSide, self, x, y, SRCCOPY) != FALSE;
+  SelectObject(self, previous);
+  return copied;
+}
+
+// Draws the picture over the block at (x, y) of `store`, clipped to the store.
+void DrawPictureBack(HDC self, HBITMAP store, HostRef picture, int32_t x, int32_t y) noexcept {
+  HostRect rect{};
+  if (self == nullptr || !BlockRect(x, y, &rect)) return;
+  HGDIOBJ previous = SelectObject(self, store);
+  if (previous == nullptr) return;  // the store went away while the handler ran
+  host::drawPicturePrimitive(self, picture, &rect, 0);
+  SelectObject(self, previous);
+}
+
 }  // namespace
 
 void OffscreenImage::PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos,
@@ -30,31 +50,20 @@ void OffscreenImage::PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, i
   TilePictureLease lease(depth);
   HostRef const picture = lease.picture();
 
-  HostRef g = host::pluginPictureGraphicsGetter(picture);
+  // Nothing null is handed to the host: no picture gives no graphics, no graphics no DC.
+  HostRef g = picture != nullptr ? host::pluginPictureGraphicsGetter(picture) : nullptr;
   if (g == nullptr) OutputDebugStringA("g is nil\n");
-  HDC pictureDC = static_cast<HDC>(host::ZUNOGraphicsDC(g));
+  HDC pictureDC = g != nullptr ? static_cast<HDC>(host::ZUNOGraphicsDC(g)) : nullptr;
   HDC self = CreateCompatibleDC(nullptr);
   if (self == nullptr) OutputDebugStringA("selfDC is nil\n");
 
-  if (self != nullptr) {
-    HGDIOBJ previous = SelectObject(self, store);
-    if (previous != nullptr && pictureDC != nullptr) {
-      BitBlt(pictureDC, 0, 0, kTileSide, kTileSide, self, x, y, SRCCOPY);
-    }
-    if (previous != nullptr) SelectObject(self, previous);
-  }
+  const bool filled = CopyBlockToPicture(self, store, pictureDC, x, y);
   handler(handlerArg, g, xpos, ypos);
   if (g != nullptr) host::ZUNOUnlockObject(g);
-
-  HostRect rect{};
-  if (self != nullptr) {
-    HGDIOBJ previous = SelectObject(self, store);
-    if (previous != nullptr && BlockRect(x, y, &rect)) {
-      host::drawPicturePrimitive(self, picture, &rect, 0);
-    }
-    if (previous != nullptr) SelectObject(self, previous);
-    DeleteDC(self);
-  }
+  // Only a picture that took the block's pixels is drawn back: any other would lay stale
+  // pixels (another tile's, or a new picture's black) over the block.
+  if (filled) DrawPictureBack(self, store, picture, x, y);
+  if (self != nullptr) DeleteDC(self);
 #if defined(_WIN32)
   GdiFlush();  // the bits are read directly from here on
 #endif

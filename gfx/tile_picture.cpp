@@ -43,8 +43,12 @@ TilePictureLease::~TilePictureLease() {
   }
 }
 
-HostRef SharedTilePicture() noexcept { return sTilePic; }
-int32_t SharedTileDepth() noexcept { return sTileDepth; }
+HostRef SharedTilePicture() noexcept {
+  return sTilePic;
+}
+int32_t SharedTileDepth() noexcept {
+  return sTileDepth;
+}
 
 void ReleaseSharedTilePicture() noexcept {
   if (sTilePicInUse) return;

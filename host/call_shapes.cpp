@@ -20,9 +20,15 @@ T FromValue(const Value& v) {
   }
 }
 
-Value ToValue(int32_t v) { return Value(v); }
-Value ToValue(uint8_t v) { return Value(v != 0); }  // only the byte is read
-Value ToValue(HostRef v) { return Value(v); }
+Value ToValue(int32_t v) {
+  return Value(v);
+}
+Value ToValue(uint8_t v) {
+  return Value(v != 0);
+}  // only the byte is read
+Value ToValue(HostRef v) {
+  return Value(v);
+}
 
 template <typename R, typename... A, size_t... I>
 Value InvokeExact(RecordWord fn, HostRef self, const std::vector<Value>& args,

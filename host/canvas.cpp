@@ -73,6 +73,8 @@ bool Canvas::SelectionIntact() const {
   return selected == bitmap_;
 }
 
-int Canvas::Live() { return gLive; }
+int Canvas::Live() {
+  return gLive;
+}
 
 }  // namespace zuno

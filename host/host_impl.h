@@ -19,6 +19,8 @@
 #include "host/virtual_clock.h"
 #include "host/zunohost.h"
 
+#include "platform/standin.h"  // on Windows: host/standin_win32.cpp
+
 namespace zuno {
 
 struct ClassEntry;
@@ -46,8 +48,8 @@ struct ClassEntry {
 };
 
 inline constexpr RecordWord kTokenBase = 0x7E000000u;
-inline constexpr size_t kCanaryTail = 32;    // guard bytes after an instance's record
-inline constexpr size_t kHandleBlock = 16;   // the block behind a picture or graphics reference
+inline constexpr size_t kCanaryTail = 32;   // guard bytes after an instance's record
+inline constexpr size_t kHandleBlock = 16;  // the block behind a picture or graphics reference
 inline constexpr uint8_t kCanaryByte = 0xCB;
 
 struct Object {
@@ -88,6 +90,7 @@ struct Host::Impl {
   std::vector<std::string> lookups;
   std::vector<std::string> calls;
   std::vector<std::string> eventLog;
+  std::vector<std::string> hookLog;
   std::map<std::string, int, std::less<>> callCounts;
   std::map<std::string, int, std::less<>> eventCounts;
   std::vector<Fault> faults;
@@ -116,7 +119,8 @@ struct Host::Impl {
   Object* FindKind(Ref ref, ObjectKind kind) const;
   std::string Describe(Ref ref) const;
   Object* NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize);
-  Object* NewInstance(ClassEntry* cls);  // one use for the caller, constructor hook run
+  // One use for the caller (or the window), placed before its constructor hook runs.
+  Object* NewInstance(ClassEntry* cls, Window* window = nullptr, Bounds bounds = {});
   void AddUse(Ref ref);
   void DropUse(Ref ref);
   void Destroy(Ref ref);
@@ -196,6 +200,13 @@ struct Host::Impl {
   const Report& Finish();
   void FreeEverything();  // after the plug-in is gone: no hooks, no checks
 };
+
+// The resolver handed to ZUNOPluginMain.
+HostProc ZUNO_CALL Resolve(const char* name) noexcept;
+
+// The window handles of the host: the stand-in's windows, or message-only windows on Windows.
+HWND MakeHostWindow();
+void DestroyHostWindow(HWND hwnd);
 
 // Message that carries a posted program action to the host's own window.
 inline constexpr UINT kActionMessage = WM_USER + 0x5A;

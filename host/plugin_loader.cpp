@@ -5,6 +5,7 @@
 #include <fstream>
 
 #ifdef _WIN32
+#include "host/import_routes.h"
 #include "platform/win32.h"
 #else
 #include <dlfcn.h>
@@ -16,7 +17,9 @@ namespace {
 
 #ifdef _WIN32
 
-bool AlreadyLoaded(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
+bool AlreadyLoaded(const std::string& path) {
+  return GetModuleHandleA(path.c_str()) != nullptr;
+}
 
 std::string MakeCopy(const std::string& path) {
   char dir[MAX_PATH + 1] = {};
@@ -28,11 +31,15 @@ std::string MakeCopy(const std::string& path) {
   return copy;
 }
 
-void RemoveCopy(const std::string& copy) { DeleteFileA(copy.c_str()); }
+void RemoveCopy(const std::string& copy) {
+  DeleteFileA(copy.c_str());
+}
 
 void* Open(const std::string& path, std::string* error) {
   HMODULE module = LoadLibraryA(path.c_str());
   if (module == nullptr) *error = "LoadLibrary failed for " + path;
+  // The plug-in reads the emulator's clock, mouse button and debug sink through its imports.
+  if (module != nullptr) win32::RouteStandinCalls(module);
   return reinterpret_cast<void*>(module);
 }
 
@@ -40,7 +47,9 @@ HostProc Symbol(void* handle, const char* name) {
   return reinterpret_cast<HostProc>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
 
-void Close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+void Close(void* handle) {
+  FreeLibrary(static_cast<HMODULE>(handle));
+}
 
 #else
 
@@ -53,8 +62,8 @@ bool AlreadyLoaded(const std::string& path) {
 
 std::string MakeCopy(const std::string& path) {
   const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-                        "/zunohost-plugin-XXXXXX.so";
+  std::string pattern =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/zunohost-plugin-XXXXXX.so";
   const int fd = mkstemps(pattern.data(), 3);
   if (fd < 0) return {};
   close(fd);
@@ -68,7 +77,9 @@ std::string MakeCopy(const std::string& path) {
   return pattern;
 }
 
-void RemoveCopy(const std::string& copy) { std::remove(copy.c_str()); }
+void RemoveCopy(const std::string& copy) {
+  std::remove(copy.c_str());
+}
 
 void* Open(const std::string& path, std::string* error) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -83,7 +94,9 @@ HostProc Symbol(void* handle, const char* name) {
   return reinterpret_cast<HostProc>(dlsym(handle, name));
 }
 
-void Close(void* handle) { dlclose(handle); }
+void Close(void* handle) {
+  dlclose(handle);
+}
 
 #endif
 

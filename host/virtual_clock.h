@@ -33,7 +33,7 @@ class VirtualClock {
 
  private:
   bool virtual_;
-  DWORD base_;       // Now() = base_ + ticks_ (virtual)
+  DWORD base_;  // Now() = base_ + ticks_ (virtual)
   uint64_t ticks_ = 0;
   DWORD step_;
   DWORD wallStart_ = 0;

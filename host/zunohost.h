@@ -50,17 +50,17 @@ using Rgb = pixels::Rgb;
 
 // A property value, method argument or result.
 struct Value {
-  enum class Kind : uint8_t { None, Integer, Boolean, Ref };
-  Kind kind = Kind::None;
+  enum class Kind : uint8_t { kNone, kInteger, kBoolean, kRef };
+  Kind kind = Kind::kNone;
   int32_t integer = 0;
   bool boolean = false;
   zuno::Ref ref = nullptr;
 
   Value() = default;
-  Value(int32_t v) : kind(Kind::Integer), integer(v) {}  // NOLINT: implicit on purpose
-  Value(bool v) : kind(Kind::Boolean), boolean(v) {}     // NOLINT
-  Value(zuno::Ref r) : kind(Kind::Ref), ref(r) {}        // NOLINT
-  Value(std::nullptr_t) : kind(Kind::Ref) {}             // NOLINT
+  Value(int32_t v) : kind(Kind::kInteger), integer(v) {}  // NOLINT: implicit on purpose
+  Value(bool v) : kind(Kind::kBoolean), boolean(v) {}     // NOLINT
+  Value(zuno::Ref r) : kind(Kind::kRef), ref(r) {}        // NOLINT
+  Value(std::nullptr_t) : kind(Kind::kRef) {}             // NOLINT
 
   friend bool operator==(const Value&, const Value&) = default;
 };
@@ -225,13 +225,13 @@ class Host {
   static Host* Current();
 
   // ---- Loading and the resolver ----
-  bool Loaded() const;            // the plug-in was loaded and ZUNOPluginMain called
+  bool Loaded() const;  // the plug-in was loaded and ZUNOPluginMain called
   const std::string& LoadError() const;
   void SetWithheld(const std::string& name, bool withheld);
   const std::vector<std::string>& Lookups() const;  // every resolver call, in order
   const std::vector<std::string>& Calls() const;    // every entry call: "RegisterPluginVersion(6)"
   int LookupCount(std::string_view name) const;
-  int CallCount(std::string_view entry) const;     // by entry name
+  int CallCount(std::string_view entry) const;  // by entry name
   void ClearLogs();
 
   // ---- Declarations ----
@@ -243,8 +243,10 @@ class Host {
 
   // ---- Objects ----
   Ref NewInstance(std::string_view className);  // constructor hook run; one program use
-  void Hold(Ref object);                         // one more program use
-  void Release(Ref object);                      // gives back one program use
+  void Hold(Ref object);                        // one more program use
+  // Gives back one program use. An object destroyed while the program held a use is reported
+  // when it goes (someone dropped a use they did not have); releasing it then does nothing.
+  void Release(Ref object);
   bool Alive(Ref object) const;
   int Uses(Ref object) const;  // -1 when dead or unknown
   int ProgramUses(Ref object) const;
@@ -266,6 +268,7 @@ class Host {
   void OnEvent(Ref instance, std::string_view event, F handler);
   void ClearEvent(Ref instance, std::string_view event);
   const std::vector<std::string>& EventLog() const;  // "Collision(#2, #5, #6)"
+  const std::vector<std::string>& HookLog() const;   // "open(#2)", "redraw(#2)", ...
   int EventCount(std::string_view event) const;
 
   // ---- Windows and controls ----
@@ -358,12 +361,12 @@ struct CallableArgs<R (*)(A...)> {
 template <typename T>
 Value::Kind KindOf() {
   if constexpr (std::is_same_v<T, bool>) {
-    return Value::Kind::Boolean;
+    return Value::Kind::kBoolean;
   } else if constexpr (std::is_same_v<T, Ref>) {
-    return Value::Kind::Ref;
+    return Value::Kind::kRef;
   } else {
     static_assert(std::is_same_v<T, int32_t>, "event arguments are int32_t, bool or Ref");
-    return Value::Kind::Integer;
+    return Value::Kind::kInteger;
   }
 }
 

@@ -12,27 +12,34 @@ namespace {
 template <int D>
 constexpr int kBytes = D / 8;
 
+// Little-endian stored values, moved as one word where the machine's order allows.
 template <int D>
 inline uint32_t Load(const uint8_t* row, int64_t x) {
   if constexpr (D == 1) {
     return (row[x >> 3] >> (7 - (x & 7))) & 1u;
   } else if constexpr (D == 8) {
     return row[x];
-  } else if constexpr (D == 16) {
-    return row[2 * x] | (uint32_t{row[2 * x + 1]} << 8);
-  } else if constexpr (D == 24) {
-    const uint8_t* p = row + 3 * x;
-    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
+  } else if constexpr (std::endian::native == std::endian::little) {
+    uint32_t v = 0;
+    std::memcpy(&v, row + kBytes<D> * x, kBytes<D>);
+    return v;
   } else {
-    const uint8_t* p = row + 4 * x;
-    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+    uint32_t v = 0;
+    for (int i = 0; i < kBytes<D>; ++i) v |= uint32_t{row[kBytes<D> * x + i]} << (8 * i);
+    return v;
   }
 }
 
 template <int D>
 inline void Store(uint8_t* row, int64_t x, uint32_t v) {
   uint8_t* p = row + kBytes<D> * x;
-  for (int i = 0; i < kBytes<D>; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  if constexpr (D == 8) {
+    *p = static_cast<uint8_t>(v);
+  } else if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, kBytes<D>);
+  } else {
+    for (int i = 0; i < kBytes<D>; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
 
 // Entry i of the colour table as a stored value of depth D.

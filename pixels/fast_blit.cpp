@@ -9,14 +9,20 @@
 namespace pixels {
 namespace {
 
-// One format, plain copy: a memmove per row, rows ordered so that none is read after it was
-// overwritten.
-void MoveRows(const Surface& src, const Surface& dst, const CopyRect& r, bool backward) {
+// One format, plain copy: a block move per row. Rows of one store go in an order that reads
+// none after it was overwritten, and by memmove, as a row may overlap itself.
+void MoveRows(const Surface& src, const Surface& dst, const CopyRect& r, Overlap overlap) {
   const int64_t bytes = dst.depth / 8;
+  const auto n = static_cast<size_t>(r.w * bytes);
   for (int64_t k = 0; k < r.h; ++k) {
-    const int64_t j = backward ? r.h - 1 - k : k;
-    std::memmove(RowOf(dst, r.dy + j) + r.dx * bytes, RowOf(src, r.sy + j) + r.sx * bytes,
-                 static_cast<size_t>(r.w * bytes));
+    const int64_t j = overlap == Overlap::kBackward ? r.h - 1 - k : k;
+    uint8_t* to = RowOf(dst, r.dy + j) + r.dx * bytes;
+    const uint8_t* from = RowOf(src, r.sy + j) + r.sx * bytes;
+    if (overlap == Overlap::kNone) {
+      CopyBytes(to, from, n);
+    } else {
+      std::memmove(to, from, n);
+    }
   }
 }
 
@@ -27,7 +33,15 @@ void FastBlitRect(const Surface& src, const Surface& dst, const CopyRect& r, Rop
   const bool backward = overlap == Overlap::kBackward;
   const bool sameFormat = src.depth == dst.depth;
   if (sameFormat && dst.depth != 1 && rop == Rop::kSrcCopy) {
-    MoveRows(src, dst, r, backward);
+    MoveRows(src, dst, r, overlap);
+    return;
+  }
+  const ConvertRowFn convert = ConvertPath(src.depth, dst.depth);
+  if (rop == Rop::kSrcCopy && overlap == Overlap::kNone && dst.depth != 1) {
+    // Converted straight into the destination row (a 1-bit row takes whole bytes, so not there).
+    for (int64_t j = 0; j < r.h; ++j) {
+      convert(RowOf(src, r.sy + j), r.sx, RowOf(dst, r.dy + j), r.dx, r.w);
+    }
     return;
   }
   const CombineRowFn combine = CombinePath(dst.depth, rop);
@@ -35,7 +49,6 @@ void FastBlitRect(const Surface& src, const Surface& dst, const CopyRect& r, Rop
   // destination cannot overwrite source pixels still to be read.
   const bool direct =
       sameFormat && overlap == Overlap::kNone && (dst.depth != 1 || ((r.sx - r.dx) & 7) == 0);
-  const ConvertRowFn convert = ConvertPath(src.depth, dst.depth);
   alignas(8) uint8_t buffer[kChunkBytes];
   const int64_t chunks = (r.w + kChunk - 1) / kChunk;
   for (int64_t k = 0; k < r.h; ++k) {
@@ -59,23 +72,22 @@ void FastBlitRect(const Surface& src, const Surface& dst, const CopyRect& r, Rop
 void FastMaskedRect(const Surface& src, const Surface& mask, const Surface& dst,
                     const CopyRect& r) {
   const MaskedRowFn masked = MaskedPath(dst.depth);
-  const bool direct = src.depth == dst.depth && dst.depth != 1;
+  const uint8_t* firstMask = RowOf(mask, r.sy);
+  uint8_t* firstDst = RowOf(dst, r.dy);
+  if (src.depth == dst.depth) {
+    masked(MaskedSpans{RowOf(src, r.sy), src.stride, r.sx, firstMask, mask.stride, r.sx, firstDst,
+                       dst.stride, r.dx, r.w, r.h});
+    return;
+  }
   const ConvertRowFn convert = ConvertPath(src.depth, dst.depth);
   alignas(8) uint8_t buffer[kChunkBytes];
-  const int64_t chunks = (r.w + kChunk - 1) / kChunk;
   for (int64_t j = 0; j < r.h; ++j) {
     const uint8_t* from = RowOf(src, r.sy + j);
-    const uint8_t* over = RowOf(mask, r.sy + j);
-    uint8_t* to = RowOf(dst, r.dy + j);
-    if (direct) {
-      masked(from, r.sx, over, r.sx, to, r.dx, r.w);
-      continue;
-    }
-    for (int64_t c = 0; c < chunks; ++c) {
-      const int64_t at = c * kChunk;
+    for (int64_t at = 0; at < r.w; at += kChunk) {
       const int64_t n = std::min(kChunk, r.w - at);
       convert(from, r.sx + at, buffer, 0, n);
-      masked(buffer, 0, over, r.sx + at, to, r.dx + at, n);
+      masked(MaskedSpans{buffer, 0, 0, firstMask + j * mask.stride, mask.stride, r.sx + at,
+                         firstDst + j * dst.stride, dst.stride, r.dx + at, n, 1});
     }
   }
 }

@@ -17,9 +17,22 @@ using ConvertRowFn = void (*)(const uint8_t* src, int64_t sx, uint8_t* out, int6
 // Applies one raster operation to n destination pixels from n pixels already in its format.
 // At depth 1 the two spans share their bit phase: (ix & 7) == (dx & 7).
 using CombineRowFn = void (*)(const uint8_t* in, int64_t ix, uint8_t* dst, int64_t dx, int64_t n);
-// The masked copy of n pixels already in the destination's format, mask bits from `mx` on.
-using MaskedRowFn = void (*)(const uint8_t* in, int64_t ix, const uint8_t* mask, int64_t mx,
-                             uint8_t* dst, int64_t dx, int64_t n);
+// The masked copy of `rows` rows of n pixels already in the destination's format, mask bits
+// from `mx` on. The three stores never share memory.
+struct MaskedSpans {
+  const uint8_t* in;
+  int64_t inStride;
+  int64_t ix;
+  const uint8_t* mask;
+  int64_t maskStride;
+  int64_t mx;
+  uint8_t* dst;
+  int64_t dstStride;
+  int64_t dx;
+  int64_t n;
+  int64_t rows;
+};
+using MaskedRowFn = void (*)(const MaskedSpans& spans);
 
 ConvertRowFn ConvertPath(int32_t from, int32_t to);  // from, to supported depths
 CombineRowFn CombinePath(int32_t depth, Rop rop);
@@ -31,6 +44,21 @@ inline constexpr size_t kChunkBytes = kChunk * 4 + 8;
 
 constexpr int DepthSlot(int32_t depth) {
   return depth == 1 ? 0 : depth == 8 ? 1 : depth == 16 ? 2 : depth == 24 ? 3 : 4;
+}
+
+// Copies n bytes between blocks that do not overlap. memcpy, except for blocks of a kilobyte and
+// more whose addresses lie within 64 bytes of the same offset in a page (page-aligned stores
+// copied at the same coordinates): there the string-move path of some C libraries runs at a
+// tenth of its speed on some processors, so those go in 64-byte pieces.
+inline void CopyBytes(uint8_t* d, const uint8_t* s, size_t n) {
+  const uintptr_t apart = (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s)) & 4095;
+  if (n < 1024 || (apart >= 64 && apart <= 4096 - 64)) {
+    std::memcpy(d, s, n);
+    return;
+  }
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) std::memcpy(d + i, s + i, 64);
+  std::memcpy(d + i, s + i, n - i);
 }
 
 // Eight bits of a bit row from bit `b` on, the first in the most significant place, reading no

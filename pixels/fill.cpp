@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pixels/copy_rect.h"
+#include "pixels/fast_rows.h"
 #include "pixels/generic.h"
 #include "pixels/pixel_rules.h"
 
@@ -31,7 +32,7 @@ void FillBytes(const Surface& s, const CopyRect& r, uint32_t raw) {
     for (int64_t i = 0; i < r.w; ++i) rules::StoreRaw(first, i, s.depth, raw);
   }
   for (int64_t j = 1; j < r.h; ++j) {
-    std::memcpy(RowOf(s, r.dy + j) + r.dx * bytes, first, static_cast<size_t>(r.w * bytes));
+    CopyBytes(RowOf(s, r.dy + j) + r.dx * bytes, first, static_cast<size_t>(r.w * bytes));
   }
 }
 

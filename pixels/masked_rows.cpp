@@ -66,60 +66,74 @@ inline uint8_t MaskedIndex(const IndexRopTables& t, bool white, uint8_t d, uint8
   return t.orOf[white ? t.same[d] : 0][s];
 }
 
-void CopyMasked_1_to_8(const uint8_t* in, int64_t ix, const uint8_t* mask, int64_t mx, uint8_t* dst,
-                       int64_t dx, int64_t n) {
-  const uint8_t* s = in + ix;
-  uint8_t* d = dst + dx;
+void CopyMasked_1_to_8(const MaskedSpans& spans) {
   const IndexRopTables& t = IndexRops();
-  int64_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const uint8_t bits = FetchBits8(mask, mx + i, mx + n);
-    const uint64_t keep = kKeep<8>[bits][0];
-    const uint64_t sw = LoadWord(s + i), dw = LoadWord(d + i);
-    // With plain cube entries and a source that is black under the white mask bits, the
-    // tables reduce to a select.
-    if ((sw & keep) == 0 && !HasRepeatedBlack(sw) && !HasRepeatedBlack(dw)) {
-      StoreWord(d + i, (dw & keep) | sw);
-      continue;
+  const int64_t n = spans.n;
+  for (int64_t row = 0; row < spans.rows; ++row) {
+    const uint8_t* __restrict s = spans.in + row * spans.inStride + spans.ix;
+    const uint8_t* __restrict mask = spans.mask + row * spans.maskStride;
+    uint8_t* __restrict d = spans.dst + row * spans.dstStride + spans.dx;
+    const int64_t mx = spans.mx;
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const uint8_t bits = FetchBits8(mask, mx + i, mx + n);
+      const uint64_t keep = kKeep<8>[bits][0];
+      const uint64_t sw = LoadWord(s + i), dw = LoadWord(d + i);
+      // With plain cube entries and a source that is black under the white mask bits, the
+      // tables reduce to a select.
+      if ((sw & keep) == 0 && !HasRepeatedBlack(sw) && !HasRepeatedBlack(dw)) {
+        StoreWord(d + i, (dw & keep) | sw);
+        continue;
+      }
+      for (int k = 0; k < 8; ++k) {
+        d[i + k] = MaskedIndex(t, (bits >> (7 - k)) & 1, d[i + k], s[i + k]);
+      }
     }
-    for (int k = 0; k < 8; ++k)
-      d[i + k] = MaskedIndex(t, (bits >> (7 - k)) & 1, d[i + k], s[i + k]);
+    for (; i < n; ++i) d[i] = MaskedIndex(t, MaskBitAt(mask, mx + i), d[i], s[i]);
   }
-  for (; i < n; ++i) d[i] = MaskedIndex(t, MaskBitAt(mask, mx + i), d[i], s[i]);
 }
 
 template <int D>
-void CopyMaskedWords(const uint8_t* in, int64_t ix, const uint8_t* mask, int64_t mx, uint8_t* dst,
-                     int64_t dx, int64_t n) {
+void CopyMaskedWords(const MaskedSpans& spans) {
   constexpr int kBytes = D / 8;
   constexpr uint32_t kWhite = rules::WhiteRaw(D);
-  const uint8_t* s = in + kBytes * ix;
-  uint8_t* d = dst + kBytes * dx;
-  int64_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const Words<D>& keep = kKeep<D>[FetchBits8(mask, mx + i, mx + n)];
-    for (int w = 0; w < kBytes; ++w) {
-      const int64_t at = kBytes * i + 8 * w;
-      StoreWord(d + at, (LoadWord(d + at) & keep[w]) | LoadWord(s + at));
+  const int64_t n = spans.n;
+  for (int64_t row = 0; row < spans.rows; ++row) {
+    const uint8_t* __restrict s = spans.in + row * spans.inStride + kBytes * spans.ix;
+    const uint8_t* __restrict mask = spans.mask + row * spans.maskStride;
+    uint8_t* __restrict d = spans.dst + row * spans.dstStride + kBytes * spans.dx;
+    const int64_t mx = spans.mx;
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const Words<D>& keep = kKeep<D>[FetchBits8(mask, mx + i, mx + n)];
+      uint64_t sw[kBytes], dw[kBytes];
+      std::memcpy(sw, s + kBytes * i, 8 * kBytes);
+      std::memcpy(dw, d + kBytes * i, 8 * kBytes);
+      for (int w = 0; w < kBytes; ++w) dw[w] = (dw[w] & keep[w]) | sw[w];
+      std::memcpy(d + kBytes * i, dw, 8 * kBytes);
     }
-  }
-  for (; i < n; ++i) {
-    const uint32_t keep = MaskBitAt(mask, mx + i) ? kWhite : 0;
-    for (int b = 0; b < kBytes; ++b) {
-      const int64_t at = kBytes * i + b;
-      d[at] = static_cast<uint8_t>((d[at] & (keep >> (8 * b))) | s[at]);
+    for (; i < n; ++i) {
+      const uint32_t keep = MaskBitAt(mask, mx + i) ? kWhite : 0;
+      for (int b = 0; b < kBytes; ++b) {
+        const int64_t at = kBytes * i + b;
+        d[at] = static_cast<uint8_t>((d[at] & (keep >> (8 * b))) | s[at]);
+      }
     }
   }
 }
 
-void CopyMasked_1_to_1(const uint8_t* in, int64_t ix, const uint8_t* mask, int64_t mx, uint8_t* dst,
-                       int64_t dx, int64_t n) {
-  for (int64_t i = 0; i < n; ++i) {
-    const int64_t x = dx + i;
-    const unsigned bit = 0x80u >> (x & 7);
-    const bool keep = MaskBitAt(mask, mx + i) && (dst[x >> 3] & bit) != 0;
-    const bool on = keep || MaskBitAt(in, ix + i);
-    dst[x >> 3] = static_cast<uint8_t>(on ? dst[x >> 3] | bit : dst[x >> 3] & ~bit);
+void CopyMasked_1_to_1(const MaskedSpans& spans) {
+  for (int64_t row = 0; row < spans.rows; ++row) {
+    const uint8_t* in = spans.in + row * spans.inStride;
+    const uint8_t* mask = spans.mask + row * spans.maskStride;
+    uint8_t* dst = spans.dst + row * spans.dstStride;
+    for (int64_t i = 0; i < spans.n; ++i) {
+      const int64_t x = spans.dx + i;
+      const unsigned bit = 0x80u >> (x & 7);
+      const bool keep = MaskBitAt(mask, spans.mx + i) && (dst[x >> 3] & bit) != 0;
+      const bool on = keep || MaskBitAt(in, spans.ix + i);
+      dst[x >> 3] = static_cast<uint8_t>(on ? dst[x >> 3] | bit : dst[x >> 3] & ~bit);
+    }
   }
 }
 

@@ -90,7 +90,8 @@ enum class Rop : uint8_t {
 // surfaces: no pixel outside dst is written, and a dst pixel whose source pixel lies outside src
 // keeps its value. Negative or huge rectangles are clipped, never overrun. src and dst may be
 // the same store with overlapping rectangles: the result is as if the source were copied aside
-// first.
+// first. A surface without bits, of another depth, of a size below 1 or with rows shorter than
+// its width takes part in no copy.
 void Blit(const Surface& src, int32_t sx, int32_t sy, int32_t w, int32_t h, const Surface& dst,
           int32_t dx, int32_t dy, Rop rop);
 
@@ -98,7 +99,10 @@ void Blit(const Surface& src, int32_t sx, int32_t sy, int32_t w, int32_t h, cons
 // where its bit is 0 (black, opaque) the dst pixel takes the converted src pixel, where it is 1
 // (white, transparent) the dst pixel keeps its value. The same result as Blit of the mask with
 // kSrcAnd followed by Blit of src with kSrcPaint, for a src that is black wherever the mask is
-// white. Clipped as Blit.
+// white. Clipped as Blit, to src and mask both. Exactly (D AND mask) OR S for any src, so the
+// kept pixels lose only what AND with white clears: the reserved bits of depths 16 and 32 and,
+// at depth 8, the repeated blacks 216 to 255 (which become 0). A mask that is not a depth-1
+// surface with bits makes it do nothing.
 void BlitMasked(const Surface& src, const Surface& mask, int32_t sx, int32_t sy, int32_t w,
                 int32_t h, const Surface& dst, int32_t dx, int32_t dy);
 
@@ -121,7 +125,8 @@ bool MaskBit(const Surface& mask, int32_t x, int32_t y);
 
 // Whether some pixel of the w x h window is opaque (mask bit 0) in both masks, the window lying
 // at (ax, ay) in a and at (bx, by) in b. A null mask is opaque everywhere. The window must lie
-// inside both masks. Reads whole words of the bit rows.
+// inside both masks; any part of it outside one is not tested, and a mask without bits or not
+// of depth 1 counts as null. Reads whole words of the bit rows.
 bool AnyOpaqueInBoth(const Surface* a, int32_t ax, int32_t ay, const Surface* b, int32_t bx,
                      int32_t by, int32_t w, int32_t h);
 

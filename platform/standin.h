@@ -1,10 +1,14 @@
 // What the host emulator needs from the Win32 stand-in beyond the Win32 subset itself, to play
 // the system's part: windows with a procedure, the live mouse and key state, an injectable
-// clock, a sink for debug output, and counts of live GDI objects for leak checks. Only on
-// systems without Win32; on Windows the emulator uses the real calls.
+// clock, a sink for debug output, and counts of live GDI objects for leak checks. On Windows the
+// host emulator implements them itself over the real system (host/standin_win32.cpp).
 #pragma once
 
-#include "platform/win32_subset.h"
+#include "platform/win32.h"
+
+#ifndef WIN32_SUBSET_API
+#define WIN32_SUBSET_API
+#endif
 
 extern "C" {
 

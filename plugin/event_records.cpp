@@ -7,7 +7,9 @@ namespace {
 
 enum : int { kPaintTile, kNextFrame, kCollision };
 
-RecordWord Text(const char* text) noexcept { return reinterpret_cast<RecordWord>(text); }
+RecordWord Text(const char* text) noexcept {
+  return reinterpret_cast<RecordWord>(text);
+}
 
 RecordWord gEvents[kCount][zuno::event::kWords] = {
     {Text("PaintTile(g As Graphics, xpos As Integer, ypos as Integer)"), 0},
@@ -17,9 +19,17 @@ RecordWord gEvents[kCount][zuno::event::kWords] = {
 
 }  // namespace
 
-const RecordWord* PaintTile() noexcept { return gEvents[kPaintTile]; }
-const RecordWord* NextFrame() noexcept { return gEvents[kNextFrame]; }
-const RecordWord* Collision() noexcept { return gEvents[kCollision]; }
-RecordWord* List() noexcept { return gEvents[0]; }
+const RecordWord* PaintTile() noexcept {
+  return gEvents[kPaintTile];
+}
+const RecordWord* NextFrame() noexcept {
+  return gEvents[kNextFrame];
+}
+const RecordWord* Collision() noexcept {
+  return gEvents[kCollision];
+}
+RecordWord* List() noexcept {
+  return gEvents[0];
+}
 
 }  // namespace blitfield::events

@@ -12,29 +12,31 @@
 #include "plugin/records.h"
 
 // X(name, result, parameters, arguments, fallback)
-#define BLITFIELD_HOST_ENTRIES(X)                                                              \
-  X(ZUNOinRuntime, bool, (), (), return false)                                                 \
-  X(PluginRegisterClass, void, (RecordWord * record), (record), return)                        \
-  X(PluginRegisterControl, void, (RecordWord * record), (record), return)                      \
-  X(ZUNOLockObject, void, (HostRef object), (object), return)                                  \
-  X(ZUNOUnlockObject, void, (HostRef object), (object), return)                                \
-  X(PluginNewInstance, HostRef, (const char* className), (className), return nullptr)          \
-  X(GetEventInstance, HostProc, (HostRef instance, const RecordWord* eventRecord),             \
-    (instance, eventRecord[zuno::event::kToken]), return nullptr)                              \
-  X(GetControlBounds, void, (HostRef instance, HostRect * bounds), (instance, bounds),         \
-    ClearBounds(bounds))                                                                       \
-  X(ctlPosSetter, void, (HostRef instance, int32_t which, int32_t value),                      \
-    (instance, which, value), return)                                                          \
-  X(ZUNOGetControlGraphics, HostRef, (HostRef instance), (instance), return nullptr)           \
-  X(ZUNOGraphicsDC, void*, (HostRef graphics), (graphics), return nullptr)                     \
-  X(lockPictureDescription, void, (HostRef picture, int32_t * description),                    \
-    (picture, description), ClearPictureSize(description))                                     \
-  X(unlockPictureDescription, void, (HostRef picture), (picture), return)                      \
-  X(drawPicturePrimitive, void, (void* dc, HostRef picture, HostRect* rect, int32_t selector), \
-    (dc, picture, rect, selector), return)                                                     \
-  X(newPicture, HostRef, (int32_t width, int32_t height, int32_t depth),                       \
-    (width, height, depth), return nullptr)                                                    \
+// clang-format off
+#define BLITFIELD_HOST_ENTRIES(X)                                                                 \
+  X(ZUNOinRuntime, bool, (), (), return false)                                                    \
+  X(PluginRegisterClass, void, (RecordWord* record), (record), Nothing())                         \
+  X(PluginRegisterControl, void, (RecordWord* record), (record), Nothing())                       \
+  X(ZUNOLockObject, void, (HostRef object), (object), Nothing())                                  \
+  X(ZUNOUnlockObject, void, (HostRef object), (object), Nothing())                                \
+  X(PluginNewInstance, HostRef, (const char* className), (className), return nullptr)             \
+  X(GetEventInstance, HostProc, (HostRef instance, const RecordWord* eventRecord),                \
+    (instance, eventRecord[zuno::event::kToken]), return nullptr)                                 \
+  X(GetControlBounds, void, (HostRef instance, HostRect* bounds), (instance, bounds),             \
+    ClearBounds(bounds))                                                                          \
+  X(ctlPosSetter, void, (HostRef instance, int32_t which, int32_t value),                         \
+    (instance, which, value), Nothing())                                                          \
+  X(ZUNOGetControlGraphics, HostRef, (HostRef instance), (instance), return nullptr)              \
+  X(ZUNOGraphicsDC, void*, (HostRef graphics), (graphics), return nullptr)                        \
+  X(lockPictureDescription, void, (HostRef picture, int32_t* description),                        \
+    (picture, description), ClearPictureSize(description))                                        \
+  X(unlockPictureDescription, void, (HostRef picture), (picture), Nothing())                      \
+  X(drawPicturePrimitive, void, (void* dc, HostRef picture, HostRect* rect, int32_t selector),    \
+    (dc, picture, rect, selector), Nothing())                                                     \
+  X(newPicture, HostRef, (int32_t width, int32_t height, int32_t depth), (width, height, depth),  \
+    return nullptr)                                                                               \
   X(pluginPictureGraphicsGetter, HostRef, (HostRef picture), (picture), return nullptr)
+// clang-format on
 
 namespace blitfield {
 namespace {
@@ -62,6 +64,8 @@ HostProc Lookup(Slot slot) noexcept {
   return gSlots[slot];
 }
 
+void Nothing() noexcept {}
+
 void ClearBounds(HostRect* bounds) noexcept {
   if (bounds != nullptr) *bounds = HostRect{};
 }
@@ -81,8 +85,12 @@ void* RecordInside(HostRef instance, RecordWord dataOffset) noexcept {
 
 }  // namespace
 
-void SetResolver(HostResolver resolver) noexcept { gResolver = resolver; }
-HostResolver Resolver() noexcept { return gResolver; }
+void SetResolver(HostResolver resolver) noexcept {
+  gResolver = resolver;
+}
+HostResolver Resolver() noexcept {
+  return gResolver;
+}
 
 void ForgetHostEntries() noexcept {
   gResolver = nullptr;
@@ -91,14 +99,14 @@ void ForgetHostEntries() noexcept {
 
 namespace host {
 
-#define BLITFIELD_WRAPPER(name, result, params, args, fallback)                \
-  result name params noexcept {                                                \
-    const auto entry = reinterpret_cast<::name##Fn>(Lookup(k##name));          \
-    if (entry == nullptr) {                                                    \
-      fallback;                                                                \
-    } else {                                                                   \
-      return static_cast<result>(entry args);                                  \
-    }                                                                          \
+#define BLITFIELD_WRAPPER(name, result, params, args, fallback)       \
+  result name params noexcept {                                       \
+    const auto entry = reinterpret_cast<::name##Fn>(Lookup(k##name)); \
+    if (entry == nullptr) {                                           \
+      fallback;                                                       \
+    } else {                                                          \
+      return static_cast<result>(entry args);                         \
+    }                                                                 \
   }
 BLITFIELD_HOST_ENTRIES(BLITFIELD_WRAPPER)
 #undef BLITFIELD_WRAPPER

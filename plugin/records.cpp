@@ -16,7 +16,9 @@ namespace {
 
 using zuno::kNoFunction;
 
-RecordWord Text(const char* text) noexcept { return reinterpret_cast<RecordWord>(text); }
+RecordWord Text(const char* text) noexcept {
+  return reinterpret_cast<RecordWord>(text);
+}
 
 template <typename F>
 RecordWord Function(F* function) noexcept {
@@ -132,7 +134,12 @@ RecordWord gFieldHooks[zuno::hook::kWords] = {
     /* 0 constructor */ Function(BlitfieldConstructor),
     /* 1 */ 0,
     /* 2 redraw */ Function(BlitfieldRedraw),
-    /* 3-8 */ 0, 0, 0, 0, 0, 0,
+    /* 3-8 */ 0,
+    0,
+    0,
+    0,
+    0,
+    0,
     /* 9 open */ Function(BlitfieldOpen),
     /* 10 close */ Function(BlitfieldClose),
 };
@@ -142,7 +149,10 @@ RecordWord gFieldControl[zuno::control_record::kWords] = {
     /* 1 name */ Text("Blitfield"),
     /* 2 dataSize */ sizeof(BlitfieldState),
     /* 3 */ 0,
-    /* 4-7 */ 188, 189, 256, 192,
+    /* 4-7 */ 188,
+    189,
+    256,
+    192,
     /* 8 properties */ List(gFieldProperties),
     /* 9 */ 11,
     /* 10 methods */ List(gFieldMethods),
@@ -153,13 +163,17 @@ RecordWord gFieldControl[zuno::control_record::kWords] = {
     /* 15 dataOffset, written by the host */ 0,
 };
 
-static_assert(zuno::hook::kConstructor == 0 && zuno::hook::kRedraw == 2 &&
-              zuno::hook::kOpen == 9 && zuno::hook::kClose == 10);
+static_assert(zuno::hook::kConstructor == 0 && zuno::hook::kRedraw == 2 && zuno::hook::kOpen == 9 &&
+              zuno::hook::kClose == 10);
 static_assert(zuno::class_record::kDataOffset == 4 && zuno::control_record::kDataOffset == 15);
 
 }  // namespace
 
-RecordWord* SpriteClass() noexcept { return gSpriteClass; }
-RecordWord* BlitfieldControl() noexcept { return gFieldControl; }
+RecordWord* SpriteClass() noexcept {
+  return gSpriteClass;
+}
+RecordWord* BlitfieldControl() noexcept {
+  return gFieldControl;
+}
 
 }  // namespace blitfield::records

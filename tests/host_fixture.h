@@ -38,6 +38,19 @@ class HostTest : public ::testing::Test {
 
   zuno::Host& host() { return *host_; }
 
+  // Ends the current host (its report is then the test's to check, or checked here when the test
+  // did not take it) and starts a fresh one.
+  void ResetHost() {
+    if (!finishedByTest_) {
+      const zuno::Report& report = host_->Finish();
+      EXPECT_TRUE(report.clean()) << report.text;
+    }
+    host_.reset();
+    finishedByTest_ = false;
+    host_ = std::make_unique<zuno::Host>(BLITFIELD_PLUGIN_PATH, HostOptions());
+    ASSERT_TRUE(host_->Loaded()) << host_->LoadError();
+  }
+
   // The report, for tests that check faults themselves; TearDown then accepts it as it is.
   const zuno::Report& Finish() {
     finishedByTest_ = true;

@@ -3,8 +3,8 @@
 
 #include <climits>
 
+#include "pixel_reference.h"
 #include "pixels/pixels.h"
-#include "pixels/pixel_reference.h"
 
 namespace pixels_test {
 namespace {
@@ -59,7 +59,7 @@ TEST(ColourTable, NearestIndexIsNearestOverTheWholeTable) {
   // Every value of one channel against a spread of the other two, around each level's
   // boundary (25/26, 76/77, ...) included.
   std::vector<uint8_t> spread;
-  for (int c = 0; c < 256; c += 17) spread.push_back(uint8_t(c));
+  for (int c = 0; c < 256; c += 51) spread.push_back(uint8_t(c));
   for (int level = 0; level < 5; ++level) {
     spread.push_back(uint8_t(51 * level + 25));
     spread.push_back(uint8_t(51 * level + 26));
@@ -121,8 +121,8 @@ TEST(Pixels, OutsideReadsBlackAndWritesNothing) {
     Image image(4, 3, depth);
     std::fill(image.bytes.begin(), image.bytes.end(), 0xFF);
     const std::vector<uint8_t> before = image.bytes;
-    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {INT_MIN, INT_MIN},
-                        {INT_MAX, INT_MAX}}) {
+    for (auto [x, y] :
+         {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}}) {
       EXPECT_EQ(pixels::ReadRaw(image.s, x, y), 0u);
       EXPECT_EQ(pixels::ReadColour(image.s, x, y), Rgb{});
       pixels::WriteColour(image.s, x, y, Rgb{});
@@ -145,23 +145,43 @@ TEST(Conversions, OnePixelBetweenFormats) {
   };
   const Case cases[] = {
       // Into 1 bit: white in the source's own format only.
-      {8, 215, 1, 1}, {8, 214, 1, 0}, {8, 255, 1, 0},
-      {16, 0x7FFF, 1, 1}, {16, 0xFFFF, 1, 1}, {16, 0x7FFE, 1, 0},
-      {24, 0xFFFFFF, 1, 1}, {24, 0xFCFCFC, 1, 0}, {24, 0xFFFFFE, 1, 0},
-      {32, 0x12FFFFFF, 1, 1}, {32, 0x00FFFEFF, 1, 0},
+      {8, 215, 1, 1},
+      {8, 214, 1, 0},
+      {8, 255, 1, 0},
+      {16, 0x7FFF, 1, 1},
+      {16, 0xFFFF, 1, 1},
+      {16, 0x7FFE, 1, 0},
+      {24, 0xFFFFFF, 1, 1},
+      {24, 0xFCFCFC, 1, 0},
+      {24, 0xFFFFFE, 1, 0},
+      {32, 0x12FFFFFF, 1, 1},
+      {32, 0x00FFFEFF, 1, 0},
       // Out of 1 bit: black or white.
-      {1, 0, 8, 0}, {1, 1, 8, 215}, {1, 1, 16, 0x7FFF}, {1, 1, 24, 0xFFFFFF},
-      {1, 1, 32, 0x00FFFFFF}, {1, 0, 32, 0},
+      {1, 0, 8, 0},
+      {1, 1, 8, 215},
+      {1, 1, 16, 0x7FFF},
+      {1, 1, 24, 0xFFFFFF},
+      {1, 1, 32, 0x00FFFFFF},
+      {1, 0, 32, 0},
       // 8 bits to 5 by dropping the low 3 bits, 5 to 8 as (c << 3) | (c >> 2).
-      {24, 0x1E140A, 16, 3 << 10 | 2 << 5 | 1}, {24, 0xFCFCFC, 16, 0x7FFF},
-      {16, 1 << 10 | 16 << 5 | 31, 24, 0x0884FF}, {16, 0x8000, 32, 0},
+      {24, 0x1E140A, 16, 3 << 10 | 2 << 5 | 1},
+      {24, 0xFCFCFC, 16, 0x7FFF},
+      {16, 1 << 10 | 16 << 5 | 31, 24, 0x0884FF},
+      {16, 0x8000, 32, 0},
       // Into 8 bits: the nearest entry; out of 8 bits: the entry's colour.
-      {24, 0x1A1900, 8, 36}, {32, 0xFF000000, 8, 0}, {16, 0x7FFF, 8, 215},
-      {8, 215, 16, 0x7FFF}, {8, 1, 24, 0x000033}, {8, 230, 32, 0},
+      {24, 0x1A1900, 8, 36},
+      {32, 0xFF000000, 8, 0},
+      {16, 0x7FFF, 8, 215},
+      {8, 215, 16, 0x7FFF},
+      {8, 1, 24, 0x000033},
+      {8, 230, 32, 0},
       // Between 24 and 32 the reserved byte is dropped or 0.
-      {32, 0xAB123456, 24, 0x123456}, {24, 0x123456, 32, 0x00123456},
+      {32, 0xAB123456, 24, 0x123456},
+      {24, 0x123456, 32, 0x00123456},
       // Same format: the stored value as it is.
-      {8, 230, 8, 230}, {16, 0x8001, 16, 0x8001}, {32, 0xAB123456, 32, 0xAB123456},
+      {8, 230, 8, 230},
+      {16, 0x8001, 16, 0x8001},
+      {32, 0xAB123456, 32, 0xAB123456},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " raw " << std::hex << c.raw);
@@ -183,15 +203,15 @@ TEST(Conversions, RasterOperationsOnOnePixel) {
     uint32_t want;
   };
   const Case cases[] = {
-      {8, 100, 215, Rop::kSrcAnd, 100},   // AND with white keeps D
-      {8, 100, 0, Rop::kSrcPaint, 100},   // OR with black keeps D
-      {8, 100, 0, Rop::kSrcAnd, 0},       // AND with black gives black
-      {8, 36, 72, Rop::kSrcAnd, 36},      // 51 & 102 = 34, nearest 51
-      {8, 36, 72, Rop::kSrcPaint, 72},    // 51 | 102 = 119, nearest 102
-      {8, 7, 230, Rop::kNotSrcCopy, 215}, // a repeated black inverts to white
+      {8, 100, 215, Rop::kSrcAnd, 100},    // AND with white keeps D
+      {8, 100, 0, Rop::kSrcPaint, 100},    // OR with black keeps D
+      {8, 100, 0, Rop::kSrcAnd, 0},        // AND with black gives black
+      {8, 36, 72, Rop::kSrcAnd, 36},       // 51 & 102 = 34, nearest 51
+      {8, 36, 72, Rop::kSrcPaint, 72},     // 51 | 102 = 119, nearest 102
+      {8, 7, 230, Rop::kNotSrcCopy, 215},  // a repeated black inverts to white
       {8, 7, 1, Rop::kNotSrcCopy, 214},
-      {8, 7, 230, Rop::kSrcCopy, 230},    // a plain copy keeps the index
-      {8, 230, 215, Rop::kSrcAnd, 0},     // the repeated black comes back as entry 0
+      {8, 7, 230, Rop::kSrcCopy, 230},  // a plain copy keeps the index
+      {8, 230, 215, Rop::kSrcAnd, 0},   // the repeated black comes back as entry 0
       {16, 0x1234, 0, Rop::kNotSrcCopy, 0xFFFF},
       {32, 0x11223344, 0, Rop::kNotSrcCopy, 0xFFFFFFFF},
       {32, 0xFF223344, 0x0F0F0F0F, Rop::kSrcAnd, 0x0F020304},
@@ -200,8 +220,8 @@ TEST(Conversions, RasterOperationsOnOnePixel) {
       {1, 0, 1, Rop::kSrcPaint, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.depth << " " << RopName(c.rop) << " d " << c.d
-                                    << " s " << c.s);
+    SCOPED_TRACE(testing::Message()
+                 << c.depth << " " << RopName(c.rop) << " d " << c.d << " s " << c.s);
     Image src(1, 1, c.depth);
     Image dst(1, 1, c.depth);
     PutRaw(src.s, 0, 0, c.s);

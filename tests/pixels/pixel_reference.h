@@ -22,10 +22,14 @@ inline constexpr Rgb kWhite{255, 255, 255};
 
 inline const char* RopName(Rop rop) {
   switch (rop) {
-    case Rop::kSrcCopy: return "SrcCopy";
-    case Rop::kSrcAnd: return "SrcAnd";
-    case Rop::kSrcPaint: return "SrcPaint";
-    default: return "NotSrcCopy";
+    case Rop::kSrcCopy:
+      return "SrcCopy";
+    case Rop::kSrcAnd:
+      return "SrcAnd";
+    case Rop::kSrcPaint:
+      return "SrcPaint";
+    default:
+      return "NotSrcCopy";
   }
 }
 
@@ -65,7 +69,8 @@ inline void PutRaw(const Surface& s, int64_t x, int64_t y, uint32_t v) {
 
 inline Rgb CubeColour(int index) {
   if (index >= 216) return Rgb{};
-  return Rgb{uint8_t(51 * (index / 36)), uint8_t(51 * ((index / 6) % 6)), uint8_t(51 * (index % 6))};
+  return Rgb{uint8_t(51 * (index / 36)), uint8_t(51 * ((index / 6) % 6)),
+             uint8_t(51 * (index % 6))};
 }
 
 // The nearest table entry by squared distance over all 256 entries, ties to the lower index.
@@ -90,38 +95,54 @@ inline uint32_t StoredBits(int32_t depth) {
 
 inline uint32_t WhiteOf(int32_t depth) {
   switch (depth) {
-    case 1: return 1;
-    case 8: return 215;
-    case 16: return 0x7FFF;
-    default: return 0xFFFFFF;
+    case 1:
+      return 1;
+    case 8:
+      return 215;
+    case 16:
+      return 0x7FFF;
+    default:
+      return 0xFFFFFF;
   }
 }
 
 inline bool IsWhite(uint32_t v, int32_t depth) {
   switch (depth) {
-    case 1: return v == 1;
-    case 8: return v == 215;
-    case 16: return (v & 0x7FFF) == 0x7FFF;
-    default: return (v & 0xFFFFFF) == 0xFFFFFF;
+    case 1:
+      return v == 1;
+    case 8:
+      return v == 215;
+    case 16:
+      return (v & 0x7FFF) == 0x7FFF;
+    default:
+      return (v & 0xFFFFFF) == 0xFFFFFF;
   }
 }
 
 inline Rgb ColourOf(uint32_t v, int32_t depth) {
   auto widen = [](uint32_t c) { return uint8_t((c << 3) | (c >> 2)); };
   switch (depth) {
-    case 1: return v ? kWhite : Rgb{};
-    case 8: return CubeColour(static_cast<int>(v));
-    case 16: return Rgb{widen((v >> 10) & 31), widen((v >> 5) & 31), widen(v & 31)};
-    default: return Rgb{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    case 1:
+      return v ? kWhite : Rgb{};
+    case 8:
+      return CubeColour(static_cast<int>(v));
+    case 16:
+      return Rgb{widen((v >> 10) & 31), widen((v >> 5) & 31), widen(v & 31)};
+    default:
+      return Rgb{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
   }
 }
 
 inline uint32_t FromColour(Rgb c, int32_t depth) {
   switch (depth) {
-    case 1: return c == kWhite ? 1 : 0;
-    case 8: return NearestByDistance(c);
-    case 16: return uint32_t(c.r / 8) << 10 | uint32_t(c.g / 8) << 5 | uint32_t(c.b / 8);
-    default: return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+    case 1:
+      return c == kWhite ? 1 : 0;
+    case 8:
+      return NearestByDistance(c);
+    case 16:
+      return uint32_t(c.r / 8) << 10 | uint32_t(c.g / 8) << 5 | uint32_t(c.b / 8);
+    default:
+      return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
   }
 }
 
@@ -134,10 +155,14 @@ inline uint32_t Convert(uint32_t v, int32_t from, int32_t to) {
 
 inline uint32_t OnBits(Rop rop, uint32_t d, uint32_t s) {
   switch (rop) {
-    case Rop::kSrcCopy: return s;
-    case Rop::kSrcAnd: return d & s;
-    case Rop::kSrcPaint: return d | s;
-    default: return ~s;
+    case Rop::kSrcCopy:
+      return s;
+    case Rop::kSrcAnd:
+      return d & s;
+    case Rop::kSrcPaint:
+      return d | s;
+    default:
+      return ~s;
   }
 }
 
@@ -168,11 +193,16 @@ inline void ReferenceBlit(const Image& srcCopy, int64_t sx, int64_t sy, int64_t 
 inline uint32_t InterestingRaw(std::mt19937& rng, int32_t depth) {
   const uint32_t any = static_cast<uint32_t>(rng()) & StoredBits(depth);
   switch (rng() % 6) {
-    case 0: return 0;
-    case 1: return WhiteOf(depth);
-    case 2: return depth == 8 ? 214 : depth == 16 ? 0xFFFF : depth == 32 ? 0xFFFFFFFF : 0xFFFFFE;
-    case 3: return depth == 8 ? static_cast<uint32_t>(216 + rng() % 40) : 0;
-    default: return any;
+    case 0:
+      return 0;
+    case 1:
+      return WhiteOf(depth);
+    case 2:
+      return depth == 8 ? 214 : depth == 16 ? 0xFFFF : depth == 32 ? 0xFFFFFFFF : 0xFFFFFE;
+    case 3:
+      return depth == 8 ? static_cast<uint32_t>(216 + rng() % 40) : 0;
+    default:
+      return any;
   }
 }
 

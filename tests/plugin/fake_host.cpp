@@ -21,7 +21,9 @@ void Log(const char* format, ...) {
   gCurrent->log.emplace_back(text);
 }
 
-uintptr_t Id(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t Id(const void* p) {
+  return reinterpret_cast<uintptr_t>(p);
+}
 
 extern "C" {
 void ZUNO_CALL FakeRegisterPluginVersion(int32_t version) {
@@ -122,16 +124,22 @@ const Entry kEntries[] = {
 
 }  // namespace
 
-HostRef FakeRef(uintptr_t n) { return reinterpret_cast<HostRef>(0x1000 + n); }
+HostRef FakeRef(uintptr_t n) {
+  return reinterpret_cast<HostRef>(0x1000 + n);
+}
 
 FakeHost::FakeHost() {
   EXPECT_EQ(gCurrent, nullptr) << "one FakeHost at a time";
   gCurrent = this;
 }
 
-FakeHost::~FakeHost() { gCurrent = nullptr; }
+FakeHost::~FakeHost() {
+  gCurrent = nullptr;
+}
 
-FakeHost& FakeHost::Current() { return *gCurrent; }
+FakeHost& FakeHost::Current() {
+  return *gCurrent;
+}
 
 HostProc ZUNO_CALL FakeHost::Resolve(const char* name) {
   if (gCurrent == nullptr) return nullptr;

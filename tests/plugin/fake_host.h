@@ -33,7 +33,7 @@ class FakeHost {
   HostRect bounds{20, 10, 70, 110};
   int32_t pictureWidth = 33;
   int32_t pictureHeight = 44;
-  RecordWord* classRecord = nullptr;    // the last records registered
+  RecordWord* classRecord = nullptr;  // the last records registered
   RecordWord* controlRecord = nullptr;
 };
 

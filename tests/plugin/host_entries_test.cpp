@@ -49,10 +49,8 @@ std::vector<WrapperCase> AllWrappers() {
       {"PluginRegisterControl", [] { host::PluginRegisterControl(record); },
        "PluginRegisterControl(Thing)"},
       {"ZUNOLockObject", [] { host::ZUNOLockObject(FakeRef(7)); }, "ZUNOLockObject(0x1007)"},
-      {"ZUNOUnlockObject", [] { host::ZUNOUnlockObject(FakeRef(7)); },
-       "ZUNOUnlockObject(0x1007)"},
-      {"PluginNewInstance", [] { host::PluginNewInstance("Sprite"); },
-       "PluginNewInstance(Sprite)"},
+      {"ZUNOUnlockObject", [] { host::ZUNOUnlockObject(FakeRef(7)); }, "ZUNOUnlockObject(0x1007)"},
+      {"PluginNewInstance", [] { host::PluginNewInstance("Sprite"); }, "PluginNewInstance(Sprite)"},
       {"GetEventInstance", [] { host::GetEventInstance(FakeRef(8), gEventRecord); },
        "GetEventInstance(0x1008, 0x1234)"},
       {"GetControlBounds", [] { host::GetControlBounds(FakeRef(8), &rect); },
@@ -87,8 +85,8 @@ TEST_F(HostEntriesTest, EachNameReachesTheResolverOnceAtItsWrappersFirstCall) {
     fake_.log.clear();
     w.call();
     w.call();
-    EXPECT_EQ(fake_.log, (std::vector<std::string>{std::string("lookup ") + w.name,
-                                                   w.expectedCall, w.expectedCall}));
+    EXPECT_EQ(fake_.log, (std::vector<std::string>{std::string("lookup ") + w.name, w.expectedCall,
+                                                   w.expectedCall}));
   }
 }
 

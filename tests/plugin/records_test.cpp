@@ -24,7 +24,9 @@ RecordWord Fn(F* f) {
   return reinterpret_cast<RecordWord>(f);
 }
 
-const RecordWord* At(RecordWord word) { return reinterpret_cast<const RecordWord*>(word); }
+const RecordWord* At(RecordWord word) {
+  return reinterpret_cast<const RecordWord*>(word);
+}
 
 struct PropertyRow {
   const char* group;  // null: zero word

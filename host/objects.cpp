@@ -1,0 +1,173 @@
+// Host objects and their use counts. Every instance, picture and graphics is a heap block of its
+// own whose address is its reference; an object whose uses reach 0 is destroyed and its block
+// freed for real, so that a plug-in that keeps using it trips the address sanitizer. The bytes
+// around an instance's record hold a guard pattern that is checked when the instance goes.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "host/host_impl.h"
+
+namespace zuno {
+
+Object* Host::Impl::Find(Ref ref) const {
+  if (ref == nullptr) return nullptr;
+  const auto it = objects.find(ref);
+  return it == objects.end() ? nullptr : it->second.get();
+}
+
+Object* Host::Impl::FindKind(Ref ref, ObjectKind kind) const {
+  Object* o = Find(ref);
+  return o != nullptr && o->kind == kind ? o : nullptr;
+}
+
+std::string Host::Impl::Describe(Ref ref) const {
+  if (ref == nullptr) return "null";
+  if (const Object* o = Find(ref)) return "#" + std::to_string(o->id);
+  const auto dead = deadIds.find(ref);
+  if (dead != deadIds.end()) return "dead#" + std::to_string(dead->second);
+  char text[32];
+  std::snprintf(text, sizeof text, "?%p", static_cast<void*>(ref));
+  return text;
+}
+
+Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize) {
+  auto o = std::make_unique<Object>();
+  o->kind = kind;
+  o->id = nextId++;
+  o->uses = 1;
+  o->dataOffset = dataOffset;
+  o->blockSize = kind == ObjectKind::kInstance ? dataOffset + dataSize + kCanaryTail : kHandleBlock;
+  o->block.reset(new uint8_t[o->blockSize]);
+  std::memset(o->block.get(), kCanaryByte, o->blockSize);
+  if (kind == ObjectKind::kInstance) std::memset(o->block.get() + dataOffset, 0, dataSize);
+  o->ref = reinterpret_cast<Ref>(o->block.get());
+  deadIds.erase(o->ref);  // the allocator may hand out a dead object's address again
+  Object* raw = o.get();
+  objects.emplace(raw->ref, std::move(o));
+  return raw;
+}
+
+Object* Host::Impl::NewInstance(ClassEntry* cls, Window* window, Bounds bounds) {
+  Object* o = NewObject(ObjectKind::kInstance, cls->info.dataOffset,
+                        static_cast<size_t>(cls->info.dataSize));
+  o->cls = cls;
+  o->window = window;
+  o->bounds = bounds;
+  const Ref ref = o->ref;
+  if (window != nullptr) window->controls_.push_back(ref);
+  CallHook(o, cls->info.constructor, "constructor");
+  return Find(ref);
+}
+
+bool Host::Impl::CheckCanary(const Object& o) {
+  const size_t recordEnd = o.kind == ObjectKind::kInstance
+                               ? o.dataOffset + static_cast<size_t>(o.cls->info.dataSize)
+                               : 0;
+  const uint8_t* b = o.block.get();
+  size_t first = o.blockSize;
+  for (size_t i = 0; i < o.blockSize; ++i) {
+    const bool guard = o.kind != ObjectKind::kInstance || i < o.dataOffset || i >= recordEnd;
+    if (guard && b[i] != kCanaryByte) {
+      first = i;
+      break;
+    }
+  }
+  if (first == o.blockSize) return true;
+  std::string where;
+  if (o.kind != ObjectKind::kInstance) {
+    where =
+        "inside the host's " + std::string(o.kind == ObjectKind::kPicture ? "picture" : "graphics");
+  } else if (first < o.dataOffset) {
+    where = std::to_string(o.dataOffset - first) + " bytes before the record";
+  } else {
+    where = std::to_string(first - recordEnd) + " bytes after the record";
+  }
+  AddFault(FaultKind::kCanary, Describe(o.ref) + ": guard bytes overwritten " + where);
+  return false;
+}
+
+void Host::Impl::AddUse(Ref ref) {
+  if (Object* o = Find(ref)) ++o->uses;
+}
+
+void Host::Impl::DropUse(Ref ref) {
+  Object* o = Find(ref);
+  if (o == nullptr) return;
+  if (--o->uses <= 0) Destroy(ref);
+}
+
+void Host::Impl::Destroy(Ref ref) {
+  Object* o = Find(ref);
+  if (o == nullptr) return;
+  // A control that never went through a window's close is closed when it goes.
+  if (o->kind == ObjectKind::kInstance && o->cls->info.control && !o->closed) {
+    o->closed = true;
+    o->uses = 1;
+    CallHook(o, o->cls->info.hooks[hook::kClose], "close");
+    o = Find(ref);
+    if (o == nullptr) return;
+    if (--o->uses > 0) return;  // the hook took uses of its own: it lives on
+  }
+  CheckCanary(*o);
+  if (o->kind == ObjectKind::kPicture && o->descriptionLocks > 0) {
+    AddFault(FaultKind::kDescriptionImbalance, Describe(ref) + " destroyed with " +
+                                                   std::to_string(o->descriptionLocks) +
+                                                   " description lock(s) not undone");
+  }
+  if (o->kind == ObjectKind::kGraphics && o->canvas && !o->canvas->SelectionIntact()) {
+    AddFault(FaultKind::kContract,
+             Describe(ref) + ": another bitmap was selected into the graphics' device context");
+  }
+  const auto held = std::remove(programRefs.begin(), programRefs.end(), ref);
+  if (held != programRefs.end()) {
+    // Only a use dropped by someone who did not have it can take the program's use away.
+    AddFault(FaultKind::kUnlockBelowZero,
+             Describe(ref) + " was destroyed while the program still held a use of it");
+    programRefs.erase(held, programRefs.end());
+  }
+  for (auto it = handlers.begin(); it != handlers.end();) {
+    it = it->first.first == ref ? handlers.erase(it) : std::next(it);
+  }
+  const int id = o->id;
+  std::unique_ptr<Object> gone = std::move(objects.at(ref));
+  objects.erase(ref);
+  deadIds[ref] = id;
+  gone.reset();  // frees the block: later use of the reference is a use after free
+}
+
+void Host::Impl::EntryLock(Ref ref) {
+  if (ref == nullptr) return;
+  Object* o = Find(ref);
+  if (o == nullptr) {
+    AddFault(FaultKind::kDeadRef, "ZUNOLockObject(" + Describe(ref) + ")");
+    return;
+  }
+  ++o->uses;
+}
+
+void Host::Impl::EntryUnlock(Ref ref) {
+  if (ref == nullptr) return;
+  if (Find(ref) == nullptr) {
+    const bool wasAlive = deadIds.count(ref) != 0;
+    AddFault(wasAlive ? FaultKind::kUnlockBelowZero : FaultKind::kDeadRef,
+             "ZUNOUnlockObject(" + Describe(ref) + ")" +
+                 (wasAlive ? ": its uses were already gone" : ": not a host object"));
+    return;
+  }
+  DropUse(ref);
+}
+
+void Host::Impl::AdoptProgramUse(Ref ref) {
+  if (Find(ref) != nullptr) programRefs.push_back(ref);
+}
+
+void Host::Impl::ReleaseProgramUse(Ref ref) {
+  const auto it = std::find(programRefs.rbegin(), programRefs.rend(), ref);
+  if (it == programRefs.rend()) return;
+  programRefs.erase(std::next(it).base());
+  DropUse(ref);
+}
+
+}  // namespace zuno
