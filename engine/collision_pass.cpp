@@ -94,7 +94,7 @@ bool CollisionSet::TestPair(const SpriteData* a, const SpriteData* b) const noex
 }
 
 void CollisionSet::Check(CollisionHandlerFn handler) noexcept {
-  if (handler == nullptr || inPass != 0 || orphaned != 0) return;
+  if (handler == nullptr || owner == nullptr || inPass != 0 || orphaned != 0) return;
   const uint32_t n = members.count;
   if (n < 2) return;
   // The storage is kept from pass to pass and made anew only for a larger set than ever.

@@ -184,11 +184,11 @@ void ScrollBy(BlitfieldState* field, int32_t dx, int32_t dy) noexcept {
   const int64_t mx = Reach(field->scrollX, dx);
   const int64_t my = Reach(field->scrollY, dy);
   // The composed picture moves against the view, so everything in it keeps its world place.
+  if (field->frameBuffer != nullptr) field->frameBuffer->Scroll(Shift16(-mx), Shift16(-my));
 
   bool rebuilt = false;
   if (!MoveTiles(field, mx, my, &rebuilt)) return;
   if (field->frameBuffer == nullptr || field->blitter == nullptr) return;
-  field->frameBuffer->Scroll(Shift16(-mx), Shift16(-my));
   if (rebuilt || gScrolls != serial) {
     RefillView(field);
   } else {

@@ -80,7 +80,7 @@ void Host::Impl::RaiseEvent(int slot, Ref instance, const std::vector<Value>& ar
                                               : std::to_string(v.integer);
   }
   text += ")";
-  eventLog.push_back(text);
+  if (options.logCalls) eventLog.push_back(text);
   ++eventCounts[info.signature.name];
 
   const Object* o = FindKind(instance, ObjectKind::kInstance);

@@ -45,9 +45,13 @@ Host::Impl::Impl(Host* owner, std::string path, Options opts)
 
 Host::Impl::~Impl() = default;
 
-void Host::Impl::LogCall(std::string_view entry, const std::string& text) {
-  calls.push_back(text);
-  ++callCounts[std::string(entry)];
+void Host::Impl::CountCall(std::string_view entry) {
+  const auto it = callCounts.find(entry);
+  if (it != callCounts.end()) {
+    ++it->second;
+  } else {
+    callCounts.emplace(std::string(entry), 1);
+  }
 }
 
 void Host::Impl::AddFault(FaultKind kind, std::string text) {

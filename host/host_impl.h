@@ -95,7 +95,7 @@ struct Host::Impl {
   std::map<std::string, int, std::less<>> eventCounts;
   std::vector<Fault> faults;
   std::string debugOutput;
-  void LogCall(std::string_view entry, const std::string& text);
+  void CountCall(std::string_view entry);
   void AddFault(FaultKind kind, std::string text);
 
   // ---- Registration (registry.cpp) ----

@@ -33,7 +33,7 @@ void Host::Impl::LeavePlugin() {
 void Host::Impl::CallHook(Object* instance, RecordWord hook, const char* what) {
   if (instance == nullptr || hook == 0) return;
   const Ref ref = instance->ref;
-  hookLog.push_back(std::string(what) + "(" + Describe(ref) + ")");
+  if (options.logCalls) hookLog.push_back(std::string(what) + "(" + Describe(ref) + ")");
   ++instance->uses;  // the instance lives through its own hook
   EnterPlugin(ref, what);
   reinterpret_cast<HookFn>(hook)(ref);

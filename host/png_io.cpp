@@ -42,6 +42,14 @@ bool WritePng(const pixels::Surface& s, const std::string& path) {
 
 }  // namespace
 
+bool Host::PngAvailable() {
+#ifdef ZUNOHOST_HAVE_PNG
+  return true;
+#else
+  return false;
+#endif
+}
+
 Ref Host::LoadPicture(const std::string& pngPath) {
 #ifdef ZUNOHOST_HAVE_PNG
   png_image image{};

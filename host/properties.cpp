@@ -35,10 +35,6 @@ const char* TypeName(TypeKind kind) {
   return "?";
 }
 
-}  // namespace
-
-namespace {
-
 // Whether `value` may stand where `type` is declared; references must be null or alive.
 bool Fits(const Host::Impl& host, const TypeInfo& type, const Value& value) {
   switch (type.kind) {

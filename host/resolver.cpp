@@ -10,13 +10,18 @@
 namespace zuno {
 namespace {
 
-Host::Impl* Enter(const char* entry, const std::string& args) {
+// Counts the call and, when calls are logged, logs it with the arguments that `args(host)` spells.
+template <typename Args>
+Host::Impl* Enter(const char* entry, Args&& args) {
   Host::Impl* host = Host::Impl::current;
   if (host == nullptr) return nullptr;
-  host->LogCall(entry, std::string(entry) + "(" + args + ")");
+  host->CountCall(entry);
+  if (host->options.logCalls) host->calls.push_back(std::string(entry) + "(" + args(*host) + ")");
   if (!host->clock.isVirtual()) host->clock.RunDue();  // the wall clock has no reads to hook
   return host;
 }
+
+using Impl = Host::Impl;
 
 std::string Quote(const char* text) {
   return text == nullptr ? "null" : "\"" + std::string(text) + "\"";
@@ -27,43 +32,48 @@ std::string RecordName(const RecordWord* record) {
   return Quote(reinterpret_cast<const char*>(record[class_record::kName]));
 }
 
+std::string Text(int32_t v) {
+  return std::to_string(v);
+}
+
 void ZUNO_CALL RegisterPluginVersion(int32_t version) noexcept {
-  if (Host::Impl* h = Enter("RegisterPluginVersion", std::to_string(version))) {
+  if (Impl* h = Enter("RegisterPluginVersion", [&](const Impl&) { return Text(version); })) {
     h->RegisterVersion(version);
   }
 }
 
 void ZUNO_CALL PluginRegisterClass(RecordWord* record) noexcept {
-  if (Host::Impl* h = Enter("PluginRegisterClass", RecordName(record))) {
+  if (Impl* h = Enter("PluginRegisterClass", [&](const Impl&) { return RecordName(record); })) {
     h->RegisterRecord(record, false);
   }
 }
 
 void ZUNO_CALL PluginRegisterControl(RecordWord* record) noexcept {
-  if (Host::Impl* h = Enter("PluginRegisterControl", RecordName(record))) {
+  if (Impl* h = Enter("PluginRegisterControl", [&](const Impl&) { return RecordName(record); })) {
     h->RegisterRecord(record, true);
   }
 }
 
 uint8_t ZUNO_CALL ZUNOinRuntime() noexcept {
-  Host::Impl* h = Enter("ZUNOinRuntime", "");
+  const Impl* h = Enter("ZUNOinRuntime", [](const Impl&) { return std::string(); });
   return h != nullptr && h->options.runtime ? 1 : 0;
 }
 
 void ZUNO_CALL ZUNOLockObject(HostRef object) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return;
-  if ((h = Enter("ZUNOLockObject", h->Describe(object)))) h->EntryLock(object);
+  if (Impl* h = Enter("ZUNOLockObject", [&](const Impl& self) { return self.Describe(object); })) {
+    h->EntryLock(object);
+  }
 }
 
 void ZUNO_CALL ZUNOUnlockObject(HostRef object) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return;
-  if ((h = Enter("ZUNOUnlockObject", h->Describe(object)))) h->EntryUnlock(object);
+  if (Impl* h =
+          Enter("ZUNOUnlockObject", [&](const Impl& self) { return self.Describe(object); })) {
+    h->EntryUnlock(object);
+  }
 }
 
 HostRef ZUNO_CALL PluginNewInstance(const char* className) noexcept {
-  Host::Impl* h = Enter("PluginNewInstance", Quote(className));
+  Impl* h = Enter("PluginNewInstance", [&](const Impl&) { return Quote(className); });
   if (h == nullptr) return nullptr;
   if (className == nullptr) {
     h->AddFault(FaultKind::kNullArgument, "PluginNewInstance(null)");
@@ -76,81 +86,71 @@ HostRef ZUNO_CALL PluginNewInstance(const char* className) noexcept {
 }
 
 HostProc ZUNO_CALL GetEventInstance(HostRef instance, RecordWord token) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return nullptr;
-  h = Enter("GetEventInstance", h->Describe(instance) + ", " + std::to_string(token));
+  Impl* h = Enter("GetEventInstance", [&](const Impl& self) {
+    return self.Describe(instance) + ", " + std::to_string(token);
+  });
   return h != nullptr ? h->EntryGetEventInstance(instance, token) : nullptr;
 }
 
 void ZUNO_CALL GetControlBounds(HostRef instance, HostRect* bounds) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return;
-  if ((h = Enter("GetControlBounds", h->Describe(instance)))) {
+  if (Impl* h =
+          Enter("GetControlBounds", [&](const Impl& self) { return self.Describe(instance); })) {
     h->EntryGetControlBounds(instance, bounds);
   }
 }
 
 void ZUNO_CALL ctlPosSetter(HostRef instance, int32_t which, int32_t value) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return;
-  h = Enter("ctlPosSetter",
-            h->Describe(instance) + ", " + std::to_string(which) + ", " + std::to_string(value));
+  Impl* h = Enter("ctlPosSetter", [&](const Impl& self) {
+    return self.Describe(instance) + ", " + Text(which) + ", " + Text(value);
+  });
   if (h != nullptr) h->EntryCtlPosSetter(instance, which, value);
 }
 
 HostRef ZUNO_CALL ZUNOGetControlGraphics(HostRef instance) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return nullptr;
-  h = Enter("ZUNOGetControlGraphics", h->Describe(instance));
+  Impl* h =
+      Enter("ZUNOGetControlGraphics", [&](const Impl& self) { return self.Describe(instance); });
   return h != nullptr ? h->EntryGetControlGraphics(instance) : nullptr;
 }
 
 void* ZUNO_CALL ZUNOGraphicsDC(HostRef graphics) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return nullptr;
-  h = Enter("ZUNOGraphicsDC", h->Describe(graphics));
+  Impl* h = Enter("ZUNOGraphicsDC", [&](const Impl& self) { return self.Describe(graphics); });
   return h != nullptr ? h->EntryGraphicsDC(graphics) : nullptr;
 }
 
 void ZUNO_CALL lockPictureDescription(HostRef picture, int32_t* description) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return;
-  if ((h = Enter("lockPictureDescription", h->Describe(picture)))) {
-    h->EntryLockDescription(picture, description);
-  }
+  Impl* h =
+      Enter("lockPictureDescription", [&](const Impl& self) { return self.Describe(picture); });
+  if (h != nullptr) h->EntryLockDescription(picture, description);
 }
 
 void ZUNO_CALL unlockPictureDescription(HostRef picture) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return;
-  if ((h = Enter("unlockPictureDescription", h->Describe(picture)))) {
-    h->EntryUnlockDescription(picture);
-  }
+  Impl* h =
+      Enter("unlockPictureDescription", [&](const Impl& self) { return self.Describe(picture); });
+  if (h != nullptr) h->EntryUnlockDescription(picture);
 }
 
 void ZUNO_CALL drawPicturePrimitive(void* dc, HostRef picture, HostRect* rect,
                                     int32_t selector) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return;
-  std::string args = h->Describe(picture);
-  if (rect != nullptr) {
-    args = (dc == nullptr ? "null, " : "dc, ") + args + ", {" + std::to_string(rect->top) + "," +
-           std::to_string(rect->left) + "," + std::to_string(rect->bottom) + "," +
-           std::to_string(rect->right) + "}, " + std::to_string(selector);
-  }
-  if ((h = Enter("drawPicturePrimitive", args))) h->EntryDrawPicture(dc, picture, rect, selector);
+  Impl* h = Enter("drawPicturePrimitive", [&](const Impl& self) {
+    std::string args = (dc == nullptr ? "null, " : "dc, ") + self.Describe(picture) + ", ";
+    args += rect == nullptr ? std::string("null")
+                            : "{" + Text(rect->top) + "," + Text(rect->left) + "," +
+                                  Text(rect->bottom) + "," + Text(rect->right) + "}";
+    return args + ", " + Text(selector);
+  });
+  if (h != nullptr) h->EntryDrawPicture(dc, picture, rect, selector);
 }
 
 HostRef ZUNO_CALL newPicture(int32_t width, int32_t height, int32_t depth) noexcept {
-  Host::Impl* h = Enter("newPicture", std::to_string(width) + ", " + std::to_string(height) + ", " +
-                                          std::to_string(depth));
+  Impl* h = Enter("newPicture", [&](const Impl&) {
+    return Text(width) + ", " + Text(height) + ", " + Text(depth);
+  });
   return h != nullptr ? h->EntryNewPicture(width, height, depth) : nullptr;
 }
 
 HostRef ZUNO_CALL pluginPictureGraphicsGetter(HostRef picture) noexcept {
-  Host::Impl* h = Host::Impl::current;
-  if (h == nullptr) return nullptr;
-  h = Enter("pluginPictureGraphicsGetter", h->Describe(picture));
+  Impl* h = Enter("pluginPictureGraphicsGetter",
+                  [&](const Impl& self) { return self.Describe(picture); });
   return h != nullptr ? h->EntryPictureGraphics(picture) : nullptr;
 }
 
@@ -209,7 +209,7 @@ static_assert(
 
 // Handed to ZUNOPluginMain.
 HostProc ZUNO_CALL Resolve(const char* name) noexcept {
-  Host::Impl* h = Host::Impl::current;
+  Impl* h = Impl::current;
   if (h == nullptr) return nullptr;
   h->lookups.push_back(name != nullptr ? name : "(null)");
   if (name == nullptr || h->options.withheld.count(name) != 0) return nullptr;

@@ -20,9 +20,10 @@
 // Each Host loads the plug-in afresh (a private copy when the library is already loaded), so the
 // plug-in's cached resolver and entries start from nothing every time.
 //
-// Not modelled: several threads, the host's own user interface, design-time property editing, and
-// on Windows the virtual clock, injected mouse state and GDI object counts (the real system calls
-// are used there; SetTime and Advance do nothing).
+// Not modelled: several threads, the host's own user interface, design-time property editing.
+// On Windows the stand-in's extras (clock, live keys, debug sink, GDI counts) are played over the
+// real system by routing the plug-in's imports (host/standin_win32.cpp). PNG files need libpng
+// (PngAvailable()).
 #pragma once
 
 #include <cstddef>
@@ -156,7 +157,8 @@ struct Report {
 
 struct Options {
   std::set<std::string> withheld;  // names the resolver answers with null
-  bool runtime = true;             // what ZUNOinRuntime answers
+  bool logCalls = true;  // keep the texts of Calls(), EventLog() and HookLog(); counts always
+  bool runtime = true;   // what ZUNOinRuntime answers
   // Pictures the plug-in made itself with newPicture and still holds with exactly one use at
   // Finish: up to this many count as kept for the library's life (its shared tile picture), not
   // as leaks. Set 0 to count every one.
@@ -290,6 +292,7 @@ class Host {
   Ref MakePicture(int32_t width, int32_t height, int32_t depth,
                   const std::function<Rgb(int32_t x, int32_t y)>& colour);
   Ref LoadPicture(const std::string& pngPath);  // 32-bit; null when unreadable
+  static bool PngAvailable();                   // built with libpng; otherwise PNG calls fail
   bool SavePng(const Window& window, const std::string& path) const;
   bool SavePng(Ref picture, const std::string& path) const;
   PictureFormat FormatOf(Ref picture) const;  // zeros when not a picture

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,10 @@ struct GroupCase {
   int32_t a, b;
   bool collide;
 };
+
+void PrintTo(const GroupCase& k, std::ostream* out) {
+  *out << "groups " << k.a << ", " << k.b;
+}
 
 class GroupTest : public CollisionTest, public ::testing::WithParamInterface<GroupCase> {};
 
@@ -134,6 +139,10 @@ struct EdgeCase {
   int32_t ax, ay, bx, by;
   bool collide;
 };
+
+void PrintTo(const EdgeCase& k, std::ostream* out) {
+  *out << "(" << k.ax << ", " << k.ay << ") and (" << k.bx << ", " << k.by << ")";
+}
 
 class EdgeTest : public CollisionTest, public ::testing::WithParamInterface<EdgeCase> {};
 

@@ -194,9 +194,11 @@ class ComposeDifferentialTest : public HostTest {
   std::map<std::pair<int64_t, int64_t>, int> versions_;
   int64_t scrollX_ = 0;
   int64_t scrollY_ = 0;
-  std::vector<uint32_t> expected_;  // per palette index, as the window holds it
-  std::vector<int> render_;         // the field as palette indices
-  std::vector<uint32_t> outside_;   // the window's pixels around the field, as first shown
+  std::vector<uint32_t> expected_;     // per palette index, as the window holds it
+  std::vector<uint32_t> backdropRaw_;  // the backdrop, likewise
+  std::vector<uint32_t> outside_;      // the whole window as first shown
+  std::vector<uint32_t> want_;         // the window as it must look now
+  int64_t windowWidth_ = 0;
   std::vector<std::string> log_;
   bool scrolled_ = false;
 };
@@ -237,59 +239,76 @@ void ComposeDifferentialTest::Setup(const Options& options) {
   host().Show(second);
   host().Show(*window_);
 
-  // What each palette colour becomes at the field's depth, as the window then shows it.
+  // What each palette colour becomes at the field's depth, as the window then holds it.
   const int32_t frameDepth = std::min(options.depth, 24);
   uint32_t cell = 0;
   const pixels::Surface one{reinterpret_cast<uint8_t*>(&cell), 1, 1, 4, frameDepth};
   for (const Rgb& c : kPalette) {
     pixels::WriteColour(one, 0, 0, c);
     const Rgb shown = pixels::ReadColour(one, 0, 0);
-    expected_.push_back(pixels::ToColorRef(shown));
+    expected_.push_back(uint32_t{shown.b} | uint32_t{shown.g} << 8 | uint32_t{shown.r} << 16);
   }
+  for (int32_t y = 0; y < kBackdropH; ++y) {
+    for (int32_t x = 0; x < kBackdropW; ++x) {
+      backdropRaw_.push_back(expected_[static_cast<size_t>(BackdropAt(x, y))]);
+    }
+  }
+  // Around the field the window keeps what it showed at first.
   const pixels::Surface w = host().WindowSurface(*window_);
   ASSERT_EQ(w.depth, 32);
+  windowWidth_ = w.width;
   for (int32_t y = 0; y < w.height; ++y) {
-    for (int32_t x = 0; x < w.width; ++x)
-      outside_.push_back(pixels::ToColorRef(pixels::ReadColour(w, x, y)));
+    for (int32_t x = 0; x < w.width; ++x) {
+      const Rgb c = pixels::ReadColour(w, x, y);
+      outside_.push_back(uint32_t{c.b} | uint32_t{c.g} << 8 | uint32_t{c.r} << 16);
+    }
   }
   if (options.startX != 0 || options.startY != 0) ScrollBy(options.startX, options.startY);
 }
 
 // ---- The render ----------------------------------------------------------------------------
 
+// The window as it must look, in its own pixel layout (blue, green, red, unused).
 void ComposeDifferentialTest::Render() {
-  render_.assign(static_cast<size_t>(kWidth * kHeight), 0);
-  // The tiles in view, each with what its handler draws.
-  const int64_t c0 = FloorDiv(scrollX_, kTile);
-  const int64_t r0 = FloorDiv(scrollY_, kTile);
-  const int64_t columns = FloorDiv(scrollX_ + kWidth - 1, kTile) - c0 + 1;
-  const int64_t rows = FloorDiv(scrollY_ + kHeight - 1, kTile) - r0 + 1;
-  std::vector<TileArt> arts;
-  for (int64_t r = r0; r < r0 + rows; ++r) {
-    for (int64_t c = c0; c < c0 + columns; ++c) {
-      const auto it = versions_.find({c, r});
-      arts.push_back(options_.handler
-                         ? ArtOf(c, r, it == versions_.end() ? 0 : it->second, !options_.backdrop)
-                         : TileArt{});
+  want_ = outside_;
+  auto row = [this](int64_t y) { return want_.data() + (kTop + y) * windowWidth_ + kLeft; };
+  auto fill = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t v) {
+    x0 = std::max<int64_t>(x0, 0), y0 = std::max<int64_t>(y0, 0);
+    x1 = std::min<int64_t>(x1, kWidth), y1 = std::min<int64_t>(y1, kHeight);
+    if (x0 >= x1) return;
+    for (int64_t y = y0; y < y1; ++y) std::fill(row(y) + x0, row(y) + x1, v);
+  };
+  // The backdrop, repeated from the world origin.
+  const int64_t bx0 = Mod(scrollX_, kBackdropW);
+  for (int64_t y = 0; y < kHeight; ++y) {
+    uint32_t* out = row(y);
+    if (!options_.backdrop) {
+      std::fill(out, out + kWidth, expected_[0]);
+      continue;
+    }
+    const uint32_t* line = backdropRaw_.data() + Mod(scrollY_ + y, kBackdropH) * kBackdropW;
+    for (int64_t x = 0, bx = bx0; x < kWidth; ++x) {
+      out[x] = line[bx];
+      if (++bx == kBackdropW) bx = 0;
     }
   }
-  for (int32_t y = 0; y < kHeight; ++y) {
-    const int64_t wy = scrollY_ + y;
-    const int64_t r = FloorDiv(wy, kTile);
-    const int32_t ty = static_cast<int32_t>(wy - r * kTile);
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const int64_t wx = scrollX_ + x;
-      const int64_t c = FloorDiv(wx, kTile);
-      const int32_t tx = static_cast<int32_t>(wx - c * kTile);
-      const TileArt& art = arts[static_cast<size_t>((r - r0) * columns + (c - c0))];
-      int i = options_.backdrop ? BackdropAt(Mod(wx, kBackdropW), Mod(wy, kBackdropH)) : 0;
-      if (art.fill >= 0) i = art.fill;
-      if (art.rect >= 0 && tx >= art.x && tx < art.x + art.w && ty >= art.y && ty < art.y + art.h) {
-        i = art.rect;
+  // What the handler draws on each tile in view.
+  if (options_.handler) {
+    for (int64_t r = FloorDiv(scrollY_, kTile); r * kTile < scrollY_ + kHeight; ++r) {
+      for (int64_t c = FloorDiv(scrollX_, kTile); c * kTile < scrollX_ + kWidth; ++c) {
+        const auto it = versions_.find({c, r});
+        const TileArt art = ArtOf(c, r, it == versions_.end() ? 0 : it->second, !options_.backdrop);
+        const int64_t x = c * kTile - scrollX_;
+        const int64_t y = r * kTile - scrollY_;
+        if (art.fill >= 0) fill(x, y, x + kTile, y + kTile, expected_[size_t(art.fill)]);
+        if (art.rect >= 0) {
+          fill(x + art.x, y + art.y, x + std::min(art.x + art.w, kTile),
+               y + std::min(art.y + art.h, kTile), expected_[size_t(art.rect)]);
+        }
       }
-      render_[static_cast<size_t>(y * kWidth + x)] = i;
     }
   }
+  // The field's sprites with a picture, back to front.
   std::vector<const Model*> shown;
   for (const Model& s : sprites_) {
     if (s.field == 1 && s.pic >= 0) shown.push_back(&s);
@@ -300,10 +319,12 @@ void ComposeDifferentialTest::Render() {
     const Shape& shape = shapes_[static_cast<size_t>(s->pic)];
     const int64_t sx = s->x - scrollX_;
     const int64_t sy = s->y - scrollY_;
+    const int64_t x0 = std::max<int64_t>(sx, 0), x1 = std::min<int64_t>(sx + shape.w, kWidth);
     for (int64_t y = std::max<int64_t>(sy, 0); y < std::min<int64_t>(sy + shape.h, kHeight); ++y) {
-      for (int64_t x = std::max<int64_t>(sx, 0); x < std::min<int64_t>(sx + shape.w, kWidth); ++x) {
-        const int i = shape.At(static_cast<int32_t>(x - sx), static_cast<int32_t>(y - sy));
-        if (i >= 0) render_[static_cast<size_t>(y * kWidth + x)] = i;
+      const int* in = shape.idx.data() + (y - sy) * shape.w - sx;
+      uint32_t* out = row(y);
+      for (int64_t x = x0; x < x1; ++x) {
+        if (in[x] >= 0) out[x] = expected_[static_cast<size_t>(in[x])];
       }
     }
   }
@@ -312,28 +333,22 @@ void ComposeDifferentialTest::Render() {
 bool ComposeDifferentialTest::Check(uint64_t seed, int frame, const char* when) {
   Render();
   const pixels::Surface w = host().WindowSurface(*window_);
-  auto fail = [&](int32_t x, int32_t y, uint32_t want, uint32_t got) {
-    std::ostringstream out;
-    out << "seed " << seed << " (depth " << options_.depth << ", backdrop " << options_.backdrop
-        << ", handler " << options_.handler << ", start " << options_.startX << ","
-        << options_.startY << "): frame " << frame << " after " << when
-        << " differs first at window pixel (" << x << ", " << y << "), field pixel (" << x - kLeft
-        << ", " << y - kTop << "): expected 0x" << std::hex << want << ", got 0x" << got << std::dec
-        << "; scroll " << scrollX_ << "," << scrollY_ << "\nsteps of this frame:";
-    for (const std::string& line : log_) out << "\n  " << line;
-    ADD_FAILURE() << out.str();
-    return false;
-  };
   for (int32_t y = 0; y < w.height; ++y) {
-    const uint8_t* row = w.bits + static_cast<size_t>(y) * static_cast<size_t>(w.stride);
-    for (int32_t x = 0; x < w.width; ++x) {
-      const uint8_t* p = row + 4 * x;
-      const uint32_t got = pixels::ToColorRef(Rgb{p[2], p[1], p[0]});
-      const bool inside = x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight;
-      const uint32_t want =
-          inside ? expected_[static_cast<size_t>(render_[size_t((y - kTop) * kWidth + x - kLeft)])]
-                 : outside_[static_cast<size_t>(y * w.width + x)];
-      if (got != want) return fail(x, y, want, got);
+    const uint8_t* got = w.bits + static_cast<size_t>(y) * static_cast<size_t>(w.stride);
+    const uint32_t* want = want_.data() + y * windowWidth_;
+    for (int32_t x = 0; x < w.width; ++x, got += 4) {
+      const uint32_t g = uint32_t{got[0]} | uint32_t{got[1]} << 8 | uint32_t{got[2]} << 16;
+      if (g == want[x]) continue;
+      std::ostringstream out;
+      out << "seed " << seed << " (depth " << options_.depth << ", backdrop " << options_.backdrop
+          << ", handler " << options_.handler << ", start " << options_.startX << ","
+          << options_.startY << "): frame " << frame << " after " << when
+          << " differs first at window pixel (" << x << ", " << y << "), field pixel (" << x - kLeft
+          << ", " << y - kTop << "): expected BGR 0x" << std::hex << want[x] << ", got 0x" << g
+          << std::dec << "; scroll " << scrollX_ << "," << scrollY_ << "\nsteps of this frame:";
+      for (const std::string& line : log_) out << "\n  " << line;
+      ADD_FAILURE() << out.str();
+      return false;
     }
   }
   return true;
@@ -518,18 +533,30 @@ bool ComposeDifferentialTest::RunScenario(uint64_t seed, const Options& options,
   if (!Check(seed, 0, "the first show")) return false;
   Random rng(seed);
   for (int i = 0; i < 6; ++i) NewSprite(rng, 1);
-  for (int frame = 1; frame <= frames; ++frame) {
+  bool ok = true;
+  for (int frame = 1; frame <= frames && ok; ++frame) {
     log_.clear();
     const int steps = rng.In(1, 4);
-    for (int i = 0; i < steps; ++i) {
-      scrolled_ = false;
-      Step(rng);
-      if (::testing::Test::HasFatalFailure()) return false;
-      // A scroll outside Run composes at once (unless it moves nothing).
-      if (scrolled_ && !Check(seed, frame, "Scroll")) return false;
+    auto run = [&] {
+      for (int i = 0; i < steps && ok; ++i) {
+        scrolled_ = false;
+        Step(rng);
+        // A scroll outside Run composes at once (unless it moves nothing), also when it is
+        // called from the frame's own NextFrame handler.
+        ok = !::testing::Test::HasFatalFailure() && (!scrolled_ || Check(seed, frame, "Scroll"));
+      }
+    };
+    // Every third frame or so, the program makes its changes inside the frame.
+    if (rng.OneIn(3)) {
+      Log("(inside NextFrame)");
+      host().OnEvent(field_, "NextFrame", [&run](Ref) { run(); });
+    } else {
+      host().ClearEvent(field_, "NextFrame");
+      run();
     }
+    if (!ok) return false;
     host().Call(field_, "Update");
-    if (!Check(seed, frame, "Update")) return false;
+    if (!ok || !Check(seed, frame, "Update")) return false;
     for (const Model& m : sprites_) {
       if (m.field == 0) continue;
       const int32_t x = host().Get(m.ref, "X").integer;
@@ -541,7 +568,7 @@ bool ComposeDifferentialTest::RunScenario(uint64_t seed, const Options& options,
       }
     }
   }
-  return true;
+  return ok;
 }
 
 // ---- Scenarios -----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -75,14 +76,15 @@ class TilesTest : public HostTest {
 
   Rgb ViewPixel(int32_t x, int32_t y) { return host().WindowPixel(*window_, kLeft + x, kTop + y); }
 
-  // Every 8th pixel of the view shows the tile of the world point it stands for.
-  void ExpectViewShowsTiles() {
+  // Every 8th pixel of the view shows the tile of the world point it stands for; `shown` gives
+  // the colour a tile colour becomes on the way (at 16 bits: the low bits are lost).
+  void ExpectViewShowsTiles(Rgb (*shown)(Rgb) = [](Rgb c) { return c; }) {
     const int64_t sx = State().scrollX;
     const int64_t sy = State().scrollY;
     int wrong = 0;
     for (int32_t y = 0; y < kHeight; y += 8) {
       for (int32_t x = 0; x < kWidth; x += 8) {
-        const Rgb want = TileColour(FloorDiv64(x + sx), FloorDiv64(y + sy));
+        const Rgb want = shown(TileColour(FloorDiv64(x + sx), FloorDiv64(y + sy)));
         if (ViewPixel(x, y) != want && wrong++ < 5) {
           ADD_FAILURE() << "view (" << x << ", " << y << ") at scroll (" << sx << ", " << sy
                         << ") does not show its tile";
@@ -118,6 +120,10 @@ struct ScrollCase {
   std::vector<Tile> painted;
   int32_t originX, originY;
 };
+
+void PrintTo(const ScrollCase& k, std::ostream* out) {
+  *out << "Scroll(" << k.dx << ", " << k.dy << ")";
+}
 
 class ScrollCaseTest : public TilesTest, public ::testing::WithParamInterface<ScrollCase> {};
 
@@ -395,25 +401,24 @@ TEST_F(TilesTest, HandlerThatPaintsTilesWhileTilesArePainted) {
   ExpectViewShowsTiles();
 }
 
+Rgb Through16Bits(Rgb c) {
+  auto five = [](uint8_t v) { return static_cast<uint8_t>(((v >> 3) << 3) | (v >> 5)); };
+  return Rgb{five(c.r), five(c.g), five(c.b)};
+}
+
 TEST_F(TilesTest, HandlerThatRebuildsTheBuffersDuringAScroll) {
   bool once = true;
+  // Column 12 comes in at the second of three steps, while the origin still lies beyond 128.
   OpenTiled([&](Ref self, Ref, int32_t c, int32_t) {
-    if (c == 13 && once) {
+    if (c == 12 && once) {
       once = false;
       host().Set(self, "Depth", 16);  // a new build at 16 bits, painted from scratch
     }
   });
-  painted_.clear();
   Scroll(200, 0);
   EXPECT_FALSE(once);
   EXPECT_EQ(State().tileOriginX, 72);
-  // Colours at 16 bits lose their low bits; compare what a 16-bit field shows.
-  const Rgb want = [] {
-    const Rgb c = TileColour(6, 2);
-    auto five = [](uint8_t v) { return static_cast<uint8_t>(((v >> 3) << 3) | (v >> 5)); };
-    return Rgb{five(c.r), five(c.g), five(c.b)};
-  }();
-  EXPECT_EQ(ViewPixel(6 * 64 - 200 + 5, 2 * 64 + 5), want);
+  ExpectViewShowsTiles(Through16Bits);
 }
 
 TEST_F(TilesTest, HandlerThatClosesTheWindowDuringAScroll) {

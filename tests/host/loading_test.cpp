@@ -80,6 +80,18 @@ TEST(Loading, NamesCanBeWithheldWhileRunning) {
   EXPECT_TRUE(host->Finish().clean()) << host->Finish().text;
 }
 
+TEST(Loading, CallsAreCountedEvenWhenNotLogged) {
+  zuno::Options quiet;
+  quiet.logCalls = false;
+  auto host = LoadFake("", quiet);
+  const zuno::Ref t = host->NewInstance("Thing");
+  host->Call(t, "Describe", {host->NewPicture(3, 2, 8)});
+  EXPECT_TRUE(host->Calls().empty());
+  EXPECT_EQ(host->CallCount("lockPictureDescription"), 1);
+  EXPECT_EQ(host->CallCount("PluginRegisterControl"), 1);
+  EXPECT_TRUE(host->Finish().clean()) << host->Finish().text;
+}
+
 TEST(Loading, UnknownNamesAreNullAndLogged) {
   auto host = LoadFake();
   const zuno::Ref t = host->NewInstance("Thing");

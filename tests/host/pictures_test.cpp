@@ -125,6 +125,7 @@ TEST_F(PicturesTest, DrawPictureAndTargets) {
 }
 
 TEST_F(PicturesTest, PngRoundTrip) {
+  if (!zuno::Host::PngAvailable()) GTEST_SKIP() << "built without libpng";
   const Ref p = host().MakePicture(5, 3, 32, [](int32_t x, int32_t y) {
     return Rgb{static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 80), 7};
   });

@@ -1,0 +1,59 @@
+// The demo without a screen: the game runs on the emulator's virtual clock with scripted key
+// presses, and its frames are watched from outside: which cells each frame copied (CellProbe),
+// how long the engine's part of each frame took, and pictures of the run (PNG and GIFs).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "host/zunohost.h"
+
+namespace demo {
+
+// A key pressed or released `ms` virtual milliseconds after Run starts; `vk` a Windows
+// virtual-key code.
+struct KeyEvent {
+  uint32_t ms = 0;
+  int vk = 0;
+  bool down = false;
+};
+
+// Walks right along the road to the gem, then down, left and up again.
+std::vector<KeyEvent> DefaultScript();
+
+// The milliseconds between frames that Run derives from FrameSpeed.
+int32_t FrameInterval(int32_t frameSpeed);
+
+// Host options for a headless run: the virtual clock moves one frame interval at every read, so
+// that Run performs a frame on every pass of its loop and no time is spent spinning.
+zuno::Options HeadlessHostOptions(const GameOptions& game);
+
+struct HeadlessOptions {
+  std::string outDir;  // empty: no files
+  int gifEvery = 0;    // every k-th frame into the GIFs; 0: about 100 frames in all
+};
+
+struct FieldCells {
+  int cells = 0;        // cells of the field
+  int64_t copied = 0;   // cells copied over all frames
+  int fullCopies = 0;   // frames that copied every cell
+  int most = 0;         // most cells in one frame
+};
+
+struct HeadlessResult {
+  int frames = 0;
+  FieldCells field;
+  FieldCells inventory;
+  double meanFrameMicros = 0;  // collision pass + composition + screen copy, per frame
+  std::vector<std::string> files;
+};
+
+HeadlessResult RunHeadless(zuno::Host& host, Game& game, const HeadlessOptions& options,
+                           const std::vector<KeyEvent>& script);
+
+// One line: frames, collisions, cells copied per frame, mean frame time.
+std::string FiguresLine(const Game& game, const HeadlessResult& result);
+
+}  // namespace demo
