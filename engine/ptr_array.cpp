@@ -21,7 +21,7 @@ bool PtrArray::SetCapacity(uint32_t n) noexcept {
   if (n == capacity) return true;
   void** fresh = nullptr;
   if (n != 0) {
-    if (n > SIZE_MAX / sizeof(void*)) return false;
+    if (uint64_t{n} > SIZE_MAX / sizeof(void*)) return false;
     fresh = new (std::nothrow) void*[n];
     if (fresh == nullptr) return false;
     if (items != nullptr) std::copy_n(items, std::min(count, n), fresh);

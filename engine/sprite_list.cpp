@@ -34,6 +34,7 @@ bool FindSprite(const BlitfieldState* field, const SpriteData* sprite, uint32_t*
 void FlagUncovered(BlitfieldState* field, const SpriteData* gone) noexcept {
   for (uint32_t i = 0; i < field->sprites.count; ++i) {
     SpriteData* t = SpriteAt(field, i);
+    // Between compositions `visible` tells what the frame buffer shows (`wasVisible` lags one).
     if (t->visible && !t->erase && OverlapsDrawn(gone, t)) t->changed = 1;
   }
 }

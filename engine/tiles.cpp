@@ -108,9 +108,18 @@ bool PaintTiles(BlitfieldState* field, int32_t bx, int32_t by, int32_t w, int32_
   const HostRef instance = field->instance;
   for (int64_t r = r0; r <= r1; ++r) {
     for (int64_t c = c0; c <= c1; ++c) {
+      const int32_t scrollX = field->scrollX, scrollY = field->scrollY;
+      const int32_t originX = field->tileOriginX, originY = field->tileOriginY;
       if (!PaintOne(buffer, handler, instance, static_cast<int32_t>(c), static_cast<int32_t>(r),
                     px0 + kTile * (c - c0), py0 + kTile * (r - r0))) {
         return false;
+      }
+      // A handler that scrolled has had its tile drawn back where the tile used to be, over
+      // another tile, and the rest of this range is placed for the old view: paint the whole
+      // buffer again for the view as it is now.
+      if (field->scrollX != scrollX || field->scrollY != scrollY || field->tileOriginX != originX ||
+          field->tileOriginY != originY) {
+        return PaintAllTiles(field);
       }
     }
   }

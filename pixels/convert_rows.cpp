@@ -19,6 +19,10 @@ inline uint32_t Load(const uint8_t* row, int64_t x) {
     return (row[x >> 3] >> (7 - (x & 7))) & 1u;
   } else if constexpr (D == 8) {
     return row[x];
+  } else if constexpr (D == 24) {
+    // Byte by byte: a 3-byte copy into a word would go through memory and stall the load.
+    const uint8_t* p = row + 3 * x;
+    return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
   } else if constexpr (std::endian::native == std::endian::little) {
     uint32_t v = 0;
     std::memcpy(&v, row + kBytes<D> * x, kBytes<D>);
@@ -124,6 +128,12 @@ void Convert(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n
   } else if constexpr (From == To) {
     std::memcpy(out + kBytes<To> * ox, src + kBytes<From> * sx,
                 static_cast<size_t>(n * kBytes<To>));
+  } else if constexpr (From == 8 && To == 32) {
+    Convert8To32Span(src + sx, out + 4 * ox, n);
+  } else if constexpr (From == 24 && To == 32) {
+    Convert24To32Span(src + 3 * sx, out + 4 * ox, n);
+  } else if constexpr (From == 32 && To == 24) {
+    Convert32To24Span(src + 4 * sx, out + 3 * ox, n);
   } else if constexpr (From == 1) {
     constexpr uint32_t kWhite = rules::WhiteRaw(To);
     for (int64_t i = 0; i < n; ++i) Store<To>(out, ox + i, Load<1>(src, sx + i) ? kWhite : 0);

@@ -35,6 +35,11 @@ struct MaskedSpans {
 using MaskedRowFn = void (*)(const MaskedSpans& spans);
 
 ConvertRowFn ConvertPath(int32_t from, int32_t to);  // from, to supported depths
+
+// The conversions that every frame moves in bulk, n pixels from the start of each span.
+void Convert8To32Span(const uint8_t* src, uint8_t* out, int64_t n);
+void Convert24To32Span(const uint8_t* src, uint8_t* out, int64_t n);
+void Convert32To24Span(const uint8_t* src, uint8_t* out, int64_t n);
 CombineRowFn CombinePath(int32_t depth, Rop rop);
 MaskedRowFn MaskedPath(int32_t depth);
 

@@ -97,6 +97,9 @@ bool Game::Build() {
   InitialScroll();
   host_.Show(*window_);
   host_.DispatchPending();
+  // Showing the window copies what the fields hold, which is only their backgrounds so far; the
+  // main field's first frame draws its sprites, the inventory needs a frame of its own.
+  RefreshInventory();
   return true;
 }
 
@@ -138,6 +141,20 @@ std::pair<int64_t, int64_t> Game::RandomLand(Random& rng, int32_t awayFromStart)
   return {int64_t{sc} * kTile, int64_t{sr} * kTile};
 }
 
+// The nearest place to (x, y), in steps of half a tile, where an enemy stands on land.
+std::pair<int64_t, int64_t> Game::NearLand(int64_t x, int64_t y) const {
+  for (int64_t reach = 0; reach <= 6; ++reach) {
+    for (int64_t dy = -reach; dy <= reach; ++dy) {
+      for (int64_t dx = -reach; dx <= reach; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != reach) continue;
+        const int64_t nx = x + dx * kTile / 2, ny = y + dy * kTile / 2;
+        if (world_.Walkable(nx + 13, ny + 18)) return {nx, ny};
+      }
+    }
+  }
+  return {x, y};
+}
+
 void Game::PlaceSprites() {
   const auto [sc, sr] = world_.StartTile();
   const int64_t x0 = int64_t{sc} * kTile, y0 = int64_t{sr} * kTile;
@@ -155,9 +172,11 @@ void Game::PlaceSprites() {
     const auto [x, y] = RandomLand(rng, 4);
     Spawn(Kind::kGem, field_, p.gem, x + 16, y + 16, kPickupGroup);
   }
-  const int64_t starters[][2] = {{8 * kTile + 30, 96}, {6 * kTile, -110}, {3 * kTile, 150}};
+  // Enemies on the way: two near the gem, one beside the road down from the start.
+  const int64_t starters[][2] = {{8 * kTile + 30, 96}, {6 * kTile, -110}, {40, 4 * kTile}};
   for (const auto& s : starters) {
-    Spawn(Kind::kEnemy, field_, p.enemy, x0 + s[0], y0 + s[1], kEnemyGroup);
+    const auto [x, y] = NearLand(x0 + s[0], y0 + s[1]);
+    Spawn(Kind::kEnemy, field_, p.enemy, x, y, kEnemyGroup);
   }
   for (int i = 0; i < 16; ++i) {
     const auto [x, y] = RandomLand(rng, 5);
@@ -298,7 +317,7 @@ void Game::MoveFireball(Actor& fireball) {
   SetInt(fireball.ref, "Y", GetInt(fireball.ref, "Y") + fireball.vy);
 }
 
-// The view follows the player once it leaves the middle quarter of the view, and stops at the
+// The view follows the player once it leaves the middle third of the view, and stops at the
 // world's edge.
 void Game::Follow() {
   const auto [px, py] = PlayerPosition();
@@ -306,8 +325,8 @@ void Game::Follow() {
   const int64_t sx = GetInt(field_, "ScrollX"), sy = GetInt(field_, "ScrollY");
   auto want = [](int64_t p, int64_t s, int64_t view, int64_t world) {
     int64_t to = s;
-    if (p < s + view * 3 / 8) to = p - view * 3 / 8;
-    if (p + 28 > s + view * 5 / 8) to = p + 28 - view * 5 / 8;
+    if (p < s + view / 3) to = p - view / 3;
+    if (p + 28 > s + view * 2 / 3) to = p + 28 - view * 2 / 3;
     return std::clamp<int64_t>(to, 0, std::max<int64_t>(0, world - view));
   };
   const int64_t dx = want(px, sx, w, world_.pixelWidth()) - sx;

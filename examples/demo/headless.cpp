@@ -19,6 +19,27 @@ std::string Join(const std::string& dir, const char* name) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// Six pictures at half size, three to a row, on dark grey; saved through an emulator picture.
+bool SaveSheet(zuno::Host& host, const std::vector<Picture>& shots, const std::string& path) {
+  if (shots.empty()) return false;
+  const int32_t w = shots[0].width / 2, h = shots[0].height / 2, gap = 4;
+  const int32_t columns = 3, rows = (static_cast<int32_t>(shots.size()) + columns - 1) / columns;
+  const int32_t sheetW = columns * w + (columns + 1) * gap, sheetH = rows * h + (rows + 1) * gap;
+  const zuno::Ref sheet = host.MakePicture(sheetW, sheetH, 32, [&](int32_t x, int32_t y) {
+    const int32_t col = (x - gap) / (w + gap), row = (y - gap) / (h + gap);
+    const int32_t sx = (x - gap) % (w + gap), sy = (y - gap) % (h + gap);
+    const size_t i = static_cast<size_t>(row * columns + col);
+    if (x < gap || y < gap || sx >= w || sy >= h || i >= shots.size()) return zuno::Rgb{34, 34, 34};
+    const uint32_t c = shots[i].At(2 * sx, 2 * sy);
+    return zuno::Rgb{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                     static_cast<uint8_t>(c)};
+  });
+  if (sheet == nullptr) return false;
+  const bool saved = host.SavePng(sheet, path);
+  host.Release(sheet);
+  return saved;
+}
+
 void Count(FieldCells& f, int n) {
   f.copied += n;
   f.most = std::max(f.most, n);
@@ -29,10 +50,8 @@ void Count(FieldCells& f, int n) {
 
 std::vector<KeyEvent> DefaultScript() {
   return {
-      {300, VK_RIGHT_, true}, {4300, VK_RIGHT_, false}, {4500, VK_DOWN_, true},
-      {6000, VK_DOWN_, false}, {6300, VK_LEFT_, true},  {8300, VK_LEFT_, false},
-      {8500, VK_UP_, true},   {9300, VK_RIGHT_, true},  {9600, VK_UP_, false},
-      {9900, VK_RIGHT_, false},
+      {300, VK_RIGHT_, true},  {4000, VK_RIGHT_, false}, {5000, VK_LEFT_, true},
+      {8000, VK_LEFT_, false}, {8200, VK_DOWN_, true},   {9950, VK_DOWN_, false},
   };
 }
 
@@ -76,6 +95,7 @@ HeadlessResult RunHeadless(zuno::Host& host, Game& game, const HeadlessOptions& 
     }
   }
 
+  std::vector<Picture> sheet;
   Clock::time_point armedAt;
   double seconds = 0;
   int measured = 0;
@@ -89,14 +109,17 @@ HeadlessResult RunHeadless(zuno::Host& host, Game& game, const HeadlessOptions& 
                                        [](const CopiedCell& c) { return c.field == 0; });
     Count(result.field, static_cast<int>(inField));
     Count(result.inventory, static_cast<int>(copied.size()) - static_cast<int>(inField));
-    if (frame % every != 0 && frame != last) return;
+    const bool toGif = frame % every == 0 || frame == last;
+    const bool toSheet = last >= 6 && frame % (last / 6) == 0 && sheet.size() < 6;
+    if (!toGif && !toSheet) return;
     Picture shot = FromSurface(host.WindowSurface(game.window()));
     const int delay = std::max(2, every * interval / 10);
-    movie.Add(shot, delay);
+    if (toGif) movie.Add(shot, delay);
     for (const CopiedCell& c : copied) {
       shot.Outline(c.rect, 3, c.field == 0 ? 0xFF0000u : 0xFFFF00u);
     }
-    cells.Add(shot, delay);
+    if (toGif) cells.Add(shot, delay);
+    if (toSheet) sheet.push_back(std::move(shot));
   };
   game.beforeFrame = [&](int frame) { finish(frame - 1); };
   game.afterFrame = [&](int) {
@@ -115,6 +138,8 @@ HeadlessResult RunHeadless(zuno::Host& host, Game& game, const HeadlessOptions& 
     if (host.SavePng(game.window(), png)) result.files.push_back(png);
     if (movie.Close()) result.files.push_back(moviePath);
     if (cells.Close()) result.files.push_back(cellsPath);
+    const std::string sheetPath = Join(options.outDir, "demo_cells.png");
+    if (SaveSheet(host, sheet, sheetPath)) result.files.push_back(sheetPath);
   }
   return result;
 }

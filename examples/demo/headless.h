@@ -1,6 +1,9 @@
 // The demo without a screen: the game runs on the emulator's virtual clock with scripted key
 // presses, and its frames are watched from outside: which cells each frame copied (CellProbe),
-// how long the engine's part of each frame took, and pictures of the run (PNG and GIFs).
+// how long the engine's part of each frame took, and pictures of the run: demo.png (the window
+// after the last frame), demo.gif (every k-th frame), demo_cells.gif (the same frames with the
+// cells each one copied outlined: red in the view, yellow in the inventory) and demo_cells.png
+// (six of those, at half size).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +23,8 @@ struct KeyEvent {
   bool down = false;
 };
 
-// Walks right along the road to the gem, then down, left and up again.
+// Walks right along the road to the gem, stands while the fireballs fly, walks back left to the
+// crossing, then down the other road.
 std::vector<KeyEvent> DefaultScript();
 
 // The milliseconds between frames that Run derives from FrameSpeed.

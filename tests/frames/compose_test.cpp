@@ -345,6 +345,19 @@ TEST_F(ComposeTest, ClosingASpriteRedrawsOneThatCameIntoViewUnderIt) {
   EXPECT_EQ(Screen(65, 65), kBlack);
 }
 
+TEST_F(ComposeTest, SpritesAcrossWorldX32768OverlapAsAnywhereElse) {
+  Open(256, 128);
+  host().Call(field_, "Scroll", {32700, 0});
+  const Ref low = NewSprite(Picture(30, 30, kRed), 32750, 10);  // reaches past 32767
+  NewSprite(Picture(30, 30, kGreen), 32770, 20);
+  Update();
+  ASSERT_EQ(Screen(75, 25), kGreen);
+  Move(low, 32751, 10);
+  Update();
+  EXPECT_EQ(Screen(75, 25), kGreen);
+  EXPECT_EQ(Screen(52, 15), kRed);
+}
+
 // ---- The host's redraw request ---------------------------------------------------------------
 
 TEST_F(ComposeTest, RedrawCopiesTheWholeFrameAndLeavesDirtyCellsDirty) {

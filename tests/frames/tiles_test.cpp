@@ -368,6 +368,23 @@ TEST_F(TilesTest, HandlerThatScrollsDuringAScroll) {
   ExpectViewShowsTiles();
 }
 
+TEST_F(TilesTest, HandlerThatScrollsInTheMiddleOfAStrip) {
+  bool once = true;
+  // From a tile inside the buffer, with more of the strip still to come.
+  OpenTiled([&](Ref self, Ref, int32_t c, int32_t r) {
+    if (c == 11 && r == 3 && once && State().scrollX == 65) {
+      once = false;
+      host().Call(self, "Scroll", {65, 7});
+    }
+  });
+  Scroll(65, 0);
+  EXPECT_FALSE(once);
+  host().Call(field_, "Update");
+  ExpectViewShowsTiles();
+  Scroll(-200, -50);
+  ExpectViewShowsTiles();
+}
+
 TEST_F(TilesTest, HandlerThatScrollsHugelyDuringABuild) {
   bool once = true;
   // From the last tile that the build paints.

@@ -34,7 +34,9 @@ class PluginCopy {
 #if defined(_WIN32)
     handle_ = LoadLibraryA(path_.string().c_str());
     if (handle_ != nullptr) {
-      main_ = reinterpret_cast<ZUNOPluginMainFn>(GetProcAddress(handle_, "ZUNOPluginMain"));
+      // Through HostProc, the type-erased entry shape, which may be cast to any entry type.
+      main_ = reinterpret_cast<ZUNOPluginMainFn>(
+          reinterpret_cast<HostProc>(GetProcAddress(handle_, "ZUNOPluginMain")));
     }
 #else
     handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
