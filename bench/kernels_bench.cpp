@@ -50,7 +50,8 @@ struct Sprite {
     for (int32_t y = 0; y < 32; ++y) {
       for (int32_t x = 0; x < 32; ++x) {
         const int dx = 2 * x - 31, dy = 2 * y - 31;
-        pixels::WriteColour(image.s, x, y, dx * dx + dy * dy > d * d ? Cube(5, 5, 5) : Cube(5, 1, 1));
+        pixels::WriteColour(image.s, x, y,
+                            dx * dx + dy * dy > d * d ? Cube(5, 5, 5) : Cube(5, 1, 1));
       }
     }
     pixels::BuildMask(image.s, mask.s);
@@ -118,8 +119,7 @@ void BM_RestorePlace(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const auto& p = places[i++ & 255];
-    pixels::Blit(tiles.s, p[0] + 64, p[1] + 64, 32, 32, frame.s, p[0], p[1],
-                 pixels::Rop::kSrcCopy);
+    pixels::Blit(tiles.s, p[0] + 64, p[1] + 64, 32, 32, frame.s, p[0], p[1], pixels::Rop::kSrcCopy);
     benchmark::ClobberMemory();
   }
 }

@@ -139,7 +139,8 @@ void MarkRect(int32_t x, int32_t y, std::array<bool, kCells>* cells) {
   const int c1 = std::min((x + kS) / kCell, kCellColumns - 1);
   const int r1 = std::min((y + kS) / kCell, kCellRows - 1);
   for (int r = y / kCell; r <= r1; ++r) {
-    for (int c = x / kCell; c <= c1; ++c) (*cells)[static_cast<size_t>(r * kCellColumns + c)] = true;
+    for (int c = x / kCell; c <= c1; ++c)
+      (*cells)[static_cast<size_t>(r * kCellColumns + c)] = true;
   }
 }
 
@@ -206,9 +207,9 @@ uint32_t WindowCrc(const zuno::Host& host, const zuno::Window& window) {
 // ---- One field through all its frames -------------------------------------------------------
 
 struct Run {
-  std::vector<double> frame, motion;  // per timed frame, microseconds
-  std::vector<uint32_t> counts;       // collisions per frame, frames 0..329
-  std::vector<double> idle;           // idle frames after the run
+  std::vector<double> frame, motion;          // per timed frame, microseconds
+  std::vector<uint32_t> counts;               // collisions per frame, frames 0..329
+  std::vector<double> idle;                   // idle frames after the run
   int64_t copies = 0, cells = 0, pixels = 0;  // over the timed frames
   bool copiesAsModelled = true;
   int idleCopies = 0;
@@ -420,8 +421,8 @@ int FrameConfiguration(int32_t depth, int n) {
   const Stats move = StatsOf(plain.motion), idle = StatsOf(plain.idle);
   const Check c = CheckOf(with.counts);
   const Expected* e = ExpectedFor(n);
-  const bool countsOk = e != nullptr && c.first5 == e->first5 && c.total == e->total &&
-                        c.fnv == e->fnv;
+  const bool countsOk =
+      e != nullptr && c.first5 == e->first5 && c.total == e->total && c.fnv == e->fnv;
   const bool crcOk = e != nullptr && with.crc == e->crc && plain.crc == e->crc;
   const bool noneWithout = CheckOf(plain.counts).total == 0;
   std::printf(

@@ -170,6 +170,12 @@ if(BLITFIELD_TESTS)
                    -P ${CMAKE_CURRENT_LIST_DIR}/InstallConsumerTest.cmake)
   # It builds a project of its own; alone, it has the machine to itself.
   set_tests_properties(install_consumer PROPERTIES RUN_SERIAL ON TIMEOUT 600)
+  # The release archive holds what it should.
+  add_test(NAME release_archive
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+                   -DWORK_DIR=${CMAKE_BINARY_DIR}/archive-test -DWINDOWS=${WIN32}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/ReleaseArchiveTest.cmake)
+  set_tests_properties(release_archive PROPERTIES RUN_SERIAL ON TIMEOUT 600)
 endif()
 
 # ---- Release archives -------------------------------------------------------------------------
@@ -188,6 +194,7 @@ if(WIN32)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_COMPONENTS_ALL plugin docs)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR TGZ)
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})

@@ -16,12 +16,20 @@
 //     rules give for values inside 16 bits stays, sprites that meet across world x or y = 32768
 //     collide, and sets of any size are tested whole.
 //
-// A spatial index may later hand each turn its partners, as long as it keeps them in this
-// order, reads positions afresh after every handler call, and leaves the tests as they are.
+// Finding the partners. Until a handler runs, no sprite can change, so the rectangles read at
+// the start of the pass are the sprites' own: a grid over them (PassIndex) hands each turn the
+// few earlier members whose rectangles may overlap A's, and every other pair would fail the
+// rectangle test anyway. A handler may change anything (the host writes positions straight
+// into the records, unseen), so once one has run the pass scans every remaining pair with
+// fresh reads, its cheapest test first. A turn that scans all its pairs without a handler
+// call has read every sprite that later turns can meet after the last handler: the index is
+// built again from those reads and used until the next handler call. Either way every pair
+// that is tested, and every handler call, is the one the plain pair loop would make.
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/collisions.h"
+#include "engine/pass_index.h"
 #include "gfx/offscreen_image.h"
 #include "plugin/host_entries.h"
 
@@ -29,11 +37,10 @@ namespace blitfield {
 
 namespace {
 
-struct Box {
-  int64_t left, top, right, bottom;
-};
+// Below this many members a plain scan costs less than building the index.
+constexpr uint32_t kIndexFrom = 48;
 
-Box BoxOf(const SpriteData* s) noexcept {
+GridBox BoxOf(const SpriteData* s) noexcept {
   return {s->x, s->y, int64_t{s->x} + s->image->width, int64_t{s->y} + s->image->height};
 }
 
@@ -57,29 +64,122 @@ bool TakesPart(const CollisionSet& set, const SpriteData* s) noexcept {
   return s->image != nullptr && s->owner == set.owner;
 }
 
-// Sprite i's turn against every earlier entry. False once a handler has closed the field.
-bool RunTurn(CollisionSet& set, CollisionHandlerFn handler, HostRef field, uint32_t i) noexcept {
-  SpriteData* a = Entry(set, i);
-  const int32_t groupA = a->group;
-  if (groupA == 0 || !TakesPart(set, a)) return true;
-  for (uint32_t j = i; j-- > 0;) {
-    SpriteData* b = Entry(set, j);
-    if (!TakesPart(set, b) || b->group == 0 || !GroupsMeet(groupA, b->group)) continue;
-    if (!set.TestPair(a, b)) continue;
-    handler(field, a->instance, b->instance);
-    if (set.orphaned != 0) return false;
-    if (!TakesPart(set, a)) return true;
+// TestPair's first step: rectangles apart (touching is not apart; the pixel test then finds no
+// width or height).
+bool Apart(const GridBox& a, const GridBox& b) noexcept {
+  return a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+}
+
+enum class After : uint8_t { kNext, kHandlerRan, kEndTurn, kEndPass };
+
+// One pass over the snapshot.
+class Pass {
+ public:
+  Pass(CollisionSet& set, CollisionHandlerFn handler, PassIndex* index) noexcept
+      : set_(set), handler_(handler), field_(set.owner->instance), index_(index) {}
+
+  // Builds the index over entries [0, upTo) from what they are now.
+  void Index(uint32_t upTo) noexcept {
+    indexed_ = false;
+    if (index_ == nullptr) return;
+    for (uint32_t k = 0; k < upTo; ++k) {
+      const SpriteData* s = Entry(set_, k);
+      const bool part = TakesPart(set_, s) && s->group != 0;
+      index_->present[k] = part ? 1 : 0;
+      if (part) index_->boxes[k] = BoxOf(s);
+    }
+    indexed_ = index_->grid.Build(index_->boxes, index_->present, upTo);
   }
-  return true;
+
+  // Sprite i's turn against every earlier entry. False once a handler has closed the field.
+  bool Turn(uint32_t i) noexcept {
+    if (!indexed_ && index_ != nullptr && cleanScan_) Index(i + 1);
+    SpriteData* a = Entry(set_, i);
+    const int32_t groupA = a->group;
+    if (groupA == 0 || !TakesPart(set_, a)) return true;
+    const After end = indexed_ ? FromIndex(a, groupA, i) : Scan(a, groupA, i);
+    return end != After::kEndPass;
+  }
+
+ private:
+  // The exact steps for one pair; `b` is entry j.
+  After Pair(SpriteData* a, int32_t groupA, SpriteData* b) noexcept {
+    if (!TakesPart(set_, b) || b->group == 0 || !GroupsMeet(groupA, b->group)) return After::kNext;
+    if (!set_.TestPair(a, b)) return After::kNext;
+    handler_(field_, a->instance, b->instance);
+    if (set_.orphaned != 0) return After::kEndPass;
+    if (!TakesPart(set_, a)) return After::kEndTurn;
+    return After::kHandlerRan;
+  }
+
+  // The earlier entries whose rectangles may overlap A's, from the last down; after a handler
+  // call the rest of the turn is scanned.
+  After FromIndex(SpriteData* a, int32_t groupA, uint32_t i) noexcept {
+    uint32_t* found = index_->found;
+    const uint32_t n = index_->grid.Query(BoxOf(a), i, found);
+    std::sort(found, found + n, [](uint32_t p, uint32_t q) { return p > q; });
+    for (uint32_t k = 0; k < n; ++k) {
+      const After r = Pair(a, groupA, Entry(set_, found[k]));
+      if (r == After::kHandlerRan) {
+        indexed_ = false;
+        cleanScan_ = false;
+        return Scan(a, groupA, found[k]);
+      }
+      if (r != After::kNext) return r;
+    }
+    return After::kNext;
+  }
+
+  // Entries j below `below` with fresh reads. The rectangle test runs first: its reads are
+  // the pair's own and it decides most pairs.
+  After Scan(SpriteData* a, int32_t groupA, uint32_t below) noexcept {
+    bool handlerRan = false;
+    GridBox boxA = BoxOf(a);
+    for (uint32_t j = below; j-- > 0;) {
+      SpriteData* b = Entry(set_, j);
+      const OffscreenImage* image = b->image;
+      if (image == nullptr) continue;
+      const GridBox boxB{b->x, b->y, int64_t{b->x} + image->width, int64_t{b->y} + image->height};
+      if (Apart(boxA, boxB)) continue;
+      const After r = Pair(a, groupA, b);
+      if (r == After::kHandlerRan) {
+        handlerRan = true;
+        boxA = BoxOf(a);  // the handler may have moved A
+        continue;
+      }
+      if (r != After::kNext) {
+        cleanScan_ = false;
+        return r;
+      }
+    }
+    // A whole turn without a handler call read everything later turns can meet.
+    cleanScan_ = !handlerRan;
+    return After::kNext;
+  }
+
+  CollisionSet& set_;
+  CollisionHandlerFn handler_;
+  HostRef field_;
+  PassIndex* index_;
+  bool indexed_ = false;
+  bool cleanScan_ = true;  // no handler has run since the entries below the turn were read
+};
+
+// The set's index with room for n entries, or null (made or grown only for a larger set).
+PassIndex* IndexFor(CollisionSet& set, uint32_t n) noexcept {
+  if (n < kIndexFrom) return nullptr;
+  if (set.index == nullptr) set.index = new (std::nothrow) PassIndex;
+  if (set.index == nullptr || !set.index->Reserve(n)) return nullptr;
+  return set.index;
 }
 
 }  // namespace
 
 bool CollisionSet::TestPair(const SpriteData* a, const SpriteData* b) const noexcept {
   if (a == nullptr || b == nullptr || a->image == nullptr || b->image == nullptr) return false;
-  const Box p = BoxOf(a);
-  const Box q = BoxOf(b);
-  if (p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top) return false;
+  const GridBox p = BoxOf(a);
+  const GridBox q = BoxOf(b);
+  if (Apart(p, q)) return false;
   const int64_t x0 = std::max(p.left, q.left);
   const int64_t y0 = std::max(p.top, q.top);
   const int64_t w = std::min(p.right, q.right) - x0;
@@ -94,7 +194,7 @@ bool CollisionSet::TestPair(const SpriteData* a, const SpriteData* b) const noex
 }
 
 void CollisionSet::Check(CollisionHandlerFn handler) noexcept {
-  if (handler == nullptr || owner == nullptr || inPass != 0 || orphaned != 0) return;
+  if (handler == nullptr || inPass != 0 || orphaned != 0) return;
   const uint32_t n = members.count;
   if (n < 2) return;
   // The storage is kept from pass to pass and made anew only for a larger set than ever.
@@ -106,9 +206,9 @@ void CollisionSet::Check(CollisionHandlerFn handler) noexcept {
 
   inPass = 1;
   for (uint32_t i = 0; i < n; ++i) host::ZUNOLockObject(Entry(*this, i)->instance);
-  const HostRef field = owner->instance;
+  Pass pass(*this, handler, IndexFor(*this, n));
   for (uint32_t i = n; i-- > 1;) {
-    if (!RunTurn(*this, handler, field, i)) break;
+    if (!pass.Turn(i)) break;
   }
   for (uint32_t i = 0; i < n; ++i) host::ZUNOUnlockObject(Entry(*this, i)->instance);
   inPass = 0;

@@ -21,9 +21,9 @@ HBITMAP MakeStore(int32_t width, int32_t height, int32_t depth, pixels::Surface*
   return bitmap;
 }
 
-// The picture fills the whole image at its own size. The size fits a HostRect: a store exists
+// The picture fills the whole bitmap at its own size. The size fits a HostRect: a store exists
 // only for sides up to 32767.
-void DrawPicture(HostRef picture, HBITMAP bitmap, int32_t width, int32_t height) noexcept {
+void DrawInto(HostRef picture, HBITMAP bitmap, int32_t width, int32_t height) noexcept {
   HDC dc = CreateCompatibleDC(nullptr);
   if (dc == nullptr) {
     OutputDebugStringA("destDC is nil");
@@ -37,6 +37,21 @@ void DrawPicture(HostRef picture, HBITMAP bitmap, int32_t width, int32_t height)
 #if defined(_WIN32)
   GdiFlush();  // the bits are read directly from here on
 #endif
+}
+
+// Draws the picture into the image. Below 24 bits it is drawn into a 24-bit store first and
+// converted by the pixel rules: GDI's own reduction to a palette is not the nearest entry
+// everywhere, and the image must hold exactly the colours a sprite shows.
+void DrawPicture(HostRef picture, HBITMAP bitmap, const pixels::Surface& image) noexcept {
+  pixels::Surface wide;
+  HBITMAP temp = image.depth < 24 ? MakeStore(image.width, image.height, 24, &wide) : nullptr;
+  if (temp == nullptr) {
+    DrawInto(picture, bitmap, image.width, image.height);
+    return;
+  }
+  DrawInto(picture, temp, image.width, image.height);
+  pixels::Blit(wide, 0, 0, image.width, image.height, image, 0, 0, pixels::Rop::kSrcCopy);
+  DeleteObject(temp);
 }
 
 // The mask of `image`, 1 bit per pixel with rows padded to whole 64-bit words (so that bit-row
@@ -62,7 +77,7 @@ OffscreenImage::OffscreenImage(HostRef picture, int16_t depthIn, uint8_t maskedI
   width = description[zuno::kDescriptionWidth];
   height = description[zuno::kDescriptionHeight];
   bitmap = MakeStore(width, height, depth, &pixels_);
-  if (bitmap != nullptr) DrawPicture(picture, bitmap, width, height);
+  if (bitmap != nullptr) DrawPicture(picture, bitmap, pixels_);
   if (bitmap != nullptr && masked != 0) {
     maskStore_ = MakeMask(pixels_, &maskBits_);
     // Without a mask the image has no pixels at all rather than an opaque frame.

@@ -41,8 +41,8 @@ inline void CubeColours(__m128i i, __m128i* bg, __m128i* red) {
   const __m128i b = _mm_sub_epi16(t, _mm_mullo_epi16(g, _mm_set1_epi16(6)));
   const __m128i k51 = _mm_set1_epi16(51);
   const __m128i inCube = _mm_cmplt_epi16(i, _mm_set1_epi16(216));
-  const __m128i lowPair = _mm_or_si128(_mm_mullo_epi16(b, k51),
-                                       _mm_slli_epi16(_mm_mullo_epi16(g, k51), 8));
+  const __m128i lowPair =
+      _mm_or_si128(_mm_mullo_epi16(b, k51), _mm_slli_epi16(_mm_mullo_epi16(g, k51), 8));
   *bg = _mm_and_si128(lowPair, inCube);
   *red = _mm_and_si128(_mm_mullo_epi16(r, k51), inCube);
 }

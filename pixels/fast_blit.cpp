@@ -74,9 +74,14 @@ void FastMaskedRect(const Surface& src, const Surface& mask, const Surface& dst,
   const MaskedRowFn masked = MaskedPath(dst.depth);
   const uint8_t* firstMask = RowOf(mask, r.sy);
   uint8_t* firstDst = RowOf(dst, r.dy);
+  const MaskedSpans all{RowOf(src, r.sy), src.stride, r.sx, firstMask, mask.stride, r.sx,
+                        firstDst,         dst.stride, r.dx, r.w,       r.h};
   if (src.depth == dst.depth) {
-    masked(MaskedSpans{RowOf(src, r.sy), src.stride, r.sx, firstMask, mask.stride, r.sx, firstDst,
-                       dst.stride, r.dx, r.w, r.h});
+    masked(all);
+    return;
+  }
+  if (src.depth == 32 && dst.depth == 24) {
+    CopyMasked_1_32_to_24(all);
     return;
   }
   const ConvertRowFn convert = ConvertPath(src.depth, dst.depth);

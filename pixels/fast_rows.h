@@ -42,6 +42,8 @@ void Convert24To32Span(const uint8_t* src, uint8_t* out, int64_t n);
 void Convert32To24Span(const uint8_t* src, uint8_t* out, int64_t n);
 CombineRowFn CombinePath(int32_t depth, Rop rop);
 MaskedRowFn MaskedPath(int32_t depth);
+// The masked copy of 32-bit source pixels into a 24-bit destination, converting as it goes.
+void CopyMasked_1_32_to_24(const MaskedSpans& spans);
 
 // Conversions run in chunks through a buffer on the stack.
 inline constexpr int64_t kChunk = 1024;

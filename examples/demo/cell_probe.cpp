@@ -25,10 +25,10 @@ std::vector<Rect> CellProbe::Cells() {
       for (int64_t x = 0; x < b.width; x += kCell) {
         const int64_t x0 = std::max<int64_t>(int64_t{b.left} + x, 0);
         const int64_t y0 = std::max<int64_t>(int64_t{b.top} + y, 0);
-        const int64_t x1 = std::min<int64_t>({int64_t{b.left} + x + kCell, int64_t{b.left} + b.width,
-                                              window_.width()});
-        const int64_t y1 = std::min<int64_t>({int64_t{b.top} + y + kCell, int64_t{b.top} + b.height,
-                                              window_.height()});
+        const int64_t x1 = std::min<int64_t>(
+            {int64_t{b.left} + x + kCell, int64_t{b.left} + b.width, window_.width()});
+        const int64_t y1 = std::min<int64_t>(
+            {int64_t{b.top} + y + kCell, int64_t{b.top} + b.height, window_.height()});
         if (x0 >= x1 || y0 >= y1) continue;
         cells.push_back(Rect{static_cast<int32_t>(x0), static_cast<int32_t>(y0),
                              static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0)});
@@ -49,22 +49,25 @@ uint32_t CellProbe::Marker(int32_t x, int32_t y) const {
   return h & 0xFFFFFF;
 }
 
-uint32_t* CellProbe::Pixel(int32_t x, int32_t y) const {
-  const pixels::Surface s = host_.WindowSurface(window_);
-  return reinterpret_cast<uint32_t*>(s.bits + int64_t{y} * s.stride + int64_t{x} * 4);
+uint32_t* CellProbe::Row(const pixels::Surface& s, int32_t y) {
+  return reinterpret_cast<uint32_t*>(s.bits + int64_t{y} * s.stride);
 }
 
 void CellProbe::Arm() {
   const pixels::Surface s = host_.WindowSurface(window_);
   if (s.depth != 32 || s.bits == nullptr) return;
   ++round_;
-  saved_.clear();
-  for (const Rect& c : Cells()) {
+  const std::vector<Rect> cells = Cells();
+  size_t total = 0;
+  for (const Rect& c : cells) total += static_cast<size_t>(c.w) * static_cast<size_t>(c.h);
+  saved_.resize(total);
+  size_t i = 0;
+  for (const Rect& c : cells) {
     for (int32_t y = c.y; y < c.y + c.h; ++y) {
+      uint32_t* row = Row(s, y);
       for (int32_t x = c.x; x < c.x + c.w; ++x) {
-        uint32_t* p = Pixel(x, y);
-        saved_.push_back(*p);
-        *p = Marker(x, y);
+        saved_[i++] = row[x];
+        row[x] = Marker(x, y);
       }
     }
   }
@@ -75,17 +78,16 @@ std::vector<CopiedCell> CellProbe::Collect() {
   std::vector<CopiedCell> copied;
   if (!armed_) return copied;
   armed_ = false;
+  const pixels::Surface s = host_.WindowSurface(window_);
   size_t k = 0;
   const std::vector<Rect> cells = Cells();
   for (size_t n = 0; n < cells.size(); ++n) {
     const Rect& c = cells[n];
     bool touched = false;
     for (int32_t y = c.y; y < c.y + c.h && !touched; ++y) {
-      for (int32_t x = c.x; x < c.x + c.w; ++x) {
-        if ((*Pixel(x, y) & 0xFFFFFF) != Marker(x, y)) {
-          touched = true;
-          break;
-        }
+      const uint32_t* row = Row(s, y);
+      for (int32_t x = c.x; x < c.x + c.w && !touched; ++x) {
+        touched = (row[x] & 0xFFFFFF) != Marker(x, y);
       }
     }
     const size_t pixels = static_cast<size_t>(c.w) * static_cast<size_t>(c.h);
@@ -95,7 +97,8 @@ std::vector<CopiedCell> CellProbe::Collect() {
     } else {
       size_t i = k;
       for (int32_t y = c.y; y < c.y + c.h; ++y) {
-        for (int32_t x = c.x; x < c.x + c.w; ++x) *Pixel(x, y) = saved_[i++];
+        uint32_t* row = Row(s, y);
+        for (int32_t x = c.x; x < c.x + c.w; ++x) row[x] = saved_[i++];
       }
     }
     k += pixels;

@@ -35,7 +35,7 @@ class CellProbe {
  private:
   std::vector<Rect> Cells();  // every cell of every field, in window pixels
   uint32_t Marker(int32_t x, int32_t y) const;
-  uint32_t* Pixel(int32_t x, int32_t y) const;
+  static uint32_t* Row(const pixels::Surface& s, int32_t y);
 
   zuno::Host& host_;
   const zuno::Window& window_;

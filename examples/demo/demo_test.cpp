@@ -52,10 +52,9 @@ class DemoTest : public HostTest, public ::testing::WithParamInterface<int32_t> 
     s.backdrop = host().Get(field, "Backdrop").ref;
     for (const demo::Actor& a : game.actors()) {
       if (a.place != place) continue;
-      s.sprites.push_back(demo::SceneSprite{host().Get(a.ref, "Image").ref,
-                                            host().Get(a.ref, "X").integer,
-                                            host().Get(a.ref, "Y").integer,
-                                            host().Get(a.ref, "Priority").integer});
+      s.sprites.push_back(
+          demo::SceneSprite{host().Get(a.ref, "Image").ref, host().Get(a.ref, "X").integer,
+                            host().Get(a.ref, "Y").integer, host().Get(a.ref, "Priority").integer});
     }
     return s;
   }
@@ -69,8 +68,8 @@ class DemoTest : public HostTest, public ::testing::WithParamInterface<int32_t> 
         const uint32_t got = window.At(b.left + x, b.top + y);
         if (got == want.At(x, y)) continue;
         std::ostringstream out;
-        out << "first difference at field pixel (" << x << ", " << y << "): expected 0x"
-            << std::hex << want.At(x, y) << ", window shows 0x" << got;
+        out << "first difference at field pixel (" << x << ", " << y << "): expected 0x" << std::hex
+            << want.At(x, y) << ", window shows 0x" << got;
         return out.str();
       }
     }

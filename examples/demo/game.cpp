@@ -28,9 +28,9 @@ constexpr int32_t kGemBand = 2 * kBand;
 constexpr int32_t kEnemyBand = 3 * kBand;
 constexpr int32_t kFireballBand = 4 * kBand;
 constexpr int32_t kPlayerBand = 5 * kBand;
-constexpr int32_t kTreeBand = 6 * kBand;  // tree tops hide the player...
+constexpr int32_t kTreeBand = 6 * kBand;     // tree tops hide the player...
 constexpr int32_t kPoweredBand = 7 * kBand;  // ...unless powered up
-constexpr int32_t kHeartBand = 1 * kBand;  // inventory
+constexpr int32_t kHeartBand = 1 * kBand;    // inventory
 constexpr int32_t kIconBand = 2 * kBand;
 
 constexpr int32_t kPlayerSpeed = 4;
@@ -69,11 +69,11 @@ void Game::Release() {
 
 bool Game::Build() {
   const int32_t w = options_.width, h = options_.height;
-  window_ = &host_.OpenWindow(w + kInventoryWidth + 3 * kMargin, h + 2 * kMargin,
-                              zuno::Rgb{51, 51, 51});
+  window_ =
+      &host_.OpenWindow(w + kInventoryWidth + 3 * kMargin, h + 2 * kMargin, zuno::Rgb{51, 51, 51});
   field_ = host_.AddControl(*window_, "Blitfield", kMargin, kMargin, w, h);
-  inventory_ = host_.AddControl(*window_, "Blitfield", 2 * kMargin + w, kMargin, kInventoryWidth,
-                                h);
+  inventory_ =
+      host_.AddControl(*window_, "Blitfield", 2 * kMargin + w, kMargin, kInventoryWidth, h);
   if (field_ == nullptr || inventory_ == nullptr) return false;
   pictures_ = MakePictures(host_);
 
@@ -104,8 +104,8 @@ bool Game::Build() {
 }
 
 Actor* Game::Spawn(Kind kind, Ref field, Ref picture, int64_t x, int64_t y, int32_t group) {
-  const Value made = host_.Call(field, "NewSprite",
-                                {picture, static_cast<int32_t>(x), static_cast<int32_t>(y)});
+  const Value made =
+      host_.Call(field, "NewSprite", {picture, static_cast<int32_t>(x), static_cast<int32_t>(y)});
   if (made.ref == nullptr) return nullptr;
   Actor a;
   a.ref = made.ref;
@@ -114,13 +114,27 @@ Actor* Game::Spawn(Kind kind, Ref field, Ref picture, int64_t x, int64_t y, int3
   if (group != 0) SetInt(a.ref, "Group", group);
   int32_t band = kTreeBand;
   switch (kind) {
-    case Kind::kPlayer: band = kPlayerBand; break;
-    case Kind::kEnemy: band = kEnemyBand; break;
-    case Kind::kCoin: band = kCoinBand; break;
-    case Kind::kGem: band = kGemBand; break;
-    case Kind::kFireball: band = kFireballBand; break;
-    case Kind::kTree: band = kTreeBand; break;
-    case Kind::kHeart: band = kHeartBand; break;
+    case Kind::kPlayer:
+      band = kPlayerBand;
+      break;
+    case Kind::kEnemy:
+      band = kEnemyBand;
+      break;
+    case Kind::kCoin:
+      band = kCoinBand;
+      break;
+    case Kind::kGem:
+      band = kGemBand;
+      break;
+    case Kind::kFireball:
+      band = kFireballBand;
+      break;
+    case Kind::kTree:
+      band = kTreeBand;
+      break;
+    case Kind::kHeart:
+      band = kHeartBand;
+      break;
   }
   SetInt(a.ref, "Priority", NextPriority(band));
   index_[a.ref] = actors_.size();
@@ -162,7 +176,8 @@ void Game::PlaceSprites() {
   Random rng(options_.seed * 31 + 5);
 
   // Lowest first: the order in the list follows Priority anyway.
-  for (int i = 0; i < 4; ++i) Spawn(Kind::kCoin, field_, p.coin, x0 + 152 + 48 * i, y0 + 24, kPickupGroup);
+  for (int i = 0; i < 4; ++i)
+    Spawn(Kind::kCoin, field_, p.coin, x0 + 152 + 48 * i, y0 + 24, kPickupGroup);
   for (int i = 0; i < 24; ++i) {
     const auto [x, y] = RandomLand(rng, 3);
     Spawn(Kind::kCoin, field_, p.coin, x + 16, y + 16, kPickupGroup);
@@ -208,7 +223,8 @@ void Game::InitialScroll() {
   const auto [px, py] = PlayerPosition();
   const int64_t maxX = world_.pixelWidth() - options_.width;
   const int64_t maxY = world_.pixelHeight() - options_.height;
-  const int64_t sx = std::clamp<int64_t>(px + 14 - options_.width / 2, 0, std::max<int64_t>(0, maxX));
+  const int64_t sx =
+      std::clamp<int64_t>(px + 14 - options_.width / 2, 0, std::max<int64_t>(0, maxX));
   const int64_t sy =
       std::clamp<int64_t>(py + 14 - options_.height / 2, 0, std::max<int64_t>(0, maxY));
   SetInt(field_, "ScrollX", static_cast<int32_t>(sx / kTile * kTile));

@@ -99,8 +99,7 @@ class Game {
  private:
   // Building.
   void PlaceSprites();
-  Actor* Spawn(Kind kind, zuno::Ref field, zuno::Ref picture, int64_t x, int64_t y,
-               int32_t group);
+  Actor* Spawn(Kind kind, zuno::Ref field, zuno::Ref picture, int64_t x, int64_t y, int32_t group);
   std::pair<int64_t, int64_t> RandomLand(Random& rng, int32_t awayFromStart);
   std::pair<int64_t, int64_t> NearLand(int64_t x, int64_t y) const;
   void InitialScroll();

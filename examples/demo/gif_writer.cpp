@@ -14,7 +14,7 @@ constexpr int kCube = 216;
 
 // Entries 0-215: the cube, red slowest. 216-225: the greys at multiples of 17 that the cube
 // lacks. The rest: black.
-uint32_t PaletteEntry(int i) {
+[[maybe_unused]] uint32_t PaletteEntry(int i) {  // unused when built without giflib
   if (i < kCube) {
     const uint32_t r = static_cast<uint32_t>(i / 36) * 51;
     const uint32_t g = static_cast<uint32_t>(i / 6 % 6) * 51;
@@ -48,8 +48,7 @@ bool GifWriter::Available() {
   return true;
 }
 
-bool GifWriter::Open(const std::string& path, int32_t width, int32_t height,
-                     std::string* error) {
+bool GifWriter::Open(const std::string& path, int32_t width, int32_t height, std::string* error) {
   Close();
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
     if (error) *error = "bad size";

@@ -50,8 +50,8 @@ void Count(FieldCells& f, int n) {
 
 std::vector<KeyEvent> DefaultScript() {
   return {
-      {300, VK_RIGHT_, true},  {4000, VK_RIGHT_, false}, {5000, VK_LEFT_, true},
-      {8000, VK_LEFT_, false}, {8200, VK_DOWN_, true},   {9950, VK_DOWN_, false},
+      {300, VK_RIGHT_, true},  {4000, VK_RIGHT_, false}, {4600, VK_LEFT_, true},
+      {8300, VK_LEFT_, false}, {8400, VK_DOWN_, true},   {9950, VK_DOWN_, false},
   };
 }
 
@@ -65,8 +65,8 @@ zuno::Options HeadlessHostOptions(const GameOptions& game) {
   o.virtualClock = true;
   o.autoAdvanceMs = static_cast<DWORD>(FrameInterval(game.frameSpeed));
   const int64_t frames = game.frames > 0 ? game.frames : 100000;
-  o.runLimitMs = static_cast<DWORD>(std::min<int64_t>(frames * o.autoAdvanceMs * 2 + 60000,
-                                                      1000000000));
+  o.runLimitMs =
+      static_cast<DWORD>(std::min<int64_t>(frames * o.autoAdvanceMs * 2 + 60000, 1000000000));
   return o;
 }
 
@@ -109,6 +109,7 @@ HeadlessResult RunHeadless(zuno::Host& host, Game& game, const HeadlessOptions& 
                                        [](const CopiedCell& c) { return c.field == 0; });
     Count(result.field, static_cast<int>(inField));
     Count(result.inventory, static_cast<int>(copied.size()) - static_cast<int>(inField));
+    if (options.outDir.empty()) return;
     const bool toGif = frame % every == 0 || frame == last;
     const bool toSheet = last >= 6 && frame % (last / 6) == 0 && sheet.size() < 6;
     if (!toGif && !toSheet) return;
@@ -146,14 +147,17 @@ HeadlessResult RunHeadless(zuno::Host& host, Game& game, const HeadlessOptions& 
 
 std::string FiguresLine(const Game& game, const HeadlessResult& r) {
   const double frames = r.frames > 0 ? r.frames : 1;
-  char line[512];
+  const Figures& f = game.figures();
+  char line[768];
   std::snprintf(line, sizeof line,
                 "%d frames, %d collisions; cells copied per frame: view %.2f of %d (%d full "
                 "copies), inventory %.2f of %d; mean frame time after NextFrame (collision pass, "
-                "composition, screen copy; wall clock) %.1f us",
-                r.frames, game.figures().collisions, static_cast<double>(r.field.copied) / frames,
-                r.field.cells, r.field.fullCopies, static_cast<double>(r.inventory.copied) / frames,
-                r.inventory.cells, r.meanFrameMicros);
+                "composition, screen copy; wall clock) %.1f us; game: %d coins, %d gems, %d "
+                "enemies burnt, %d hits taken, %d tiles painted, %d repainted",
+                r.frames, f.collisions, static_cast<double>(r.field.copied) / frames, r.field.cells,
+                r.field.fullCopies, static_cast<double>(r.inventory.copied) / frames,
+                r.inventory.cells, r.meanFrameMicros, f.coins, f.gems, f.defeated, f.hits,
+                f.tilesPainted, f.tilesRepainted);
   return line;
 }
 

@@ -40,10 +40,10 @@ struct HeadlessOptions {
 };
 
 struct FieldCells {
-  int cells = 0;        // cells of the field
-  int64_t copied = 0;   // cells copied over all frames
-  int fullCopies = 0;   // frames that copied every cell
-  int most = 0;         // most cells in one frame
+  int cells = 0;       // cells of the field
+  int64_t copied = 0;  // cells copied over all frames
+  int fullCopies = 0;  // frames that copied every cell
+  int most = 0;        // most cells in one frame
 };
 
 struct HeadlessResult {

@@ -31,6 +31,16 @@ Picture FromSurface(const pixels::Surface& surface) {
   p.width = surface.width;
   p.height = surface.height;
   p.pixels.resize(static_cast<size_t>(int64_t{p.width} * p.height));
+  if (surface.depth == 32) {  // blue, green, red, unused: the low three bytes are the colour
+    for (int32_t y = 0; y < p.height; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(surface.bits + int64_t{y} * surface.stride);
+      for (int32_t x = 0; x < p.width; ++x) {
+        p.pixels[static_cast<size_t>(int64_t{y} * p.width + x)] = row[x] & 0xFFFFFF;
+      }
+    }
+    return p;
+  }
   for (int32_t y = 0; y < p.height; ++y) {
     for (int32_t x = 0; x < p.width; ++x) {
       p.pixels[static_cast<size_t>(int64_t{y} * p.width + x)] =

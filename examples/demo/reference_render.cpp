@@ -60,10 +60,12 @@ Picture RenderField(zuno::Host& host, const FieldScene& scene) {
       const int64_t wx = scene.scrollX + x;
       const int64_t c = FloorDiv(wx, kTile);
       auto it = tiles.find({c, r});
-      if (it == tiles.end()) it = tiles.emplace(std::make_pair(c, r), RenderTile(host, scene, backdrop, c, r)).first;
+      if (it == tiles.end())
+        it = tiles.emplace(std::make_pair(c, r), RenderTile(host, scene, backdrop, c, r)).first;
       const Picture& t = it->second;
       if (t.width == 0) continue;
-      out.Set(x, y, t.At(static_cast<int32_t>(wx - c * kTile), static_cast<int32_t>(wy - r * kTile)));
+      out.Set(x, y,
+              t.At(static_cast<int32_t>(wx - c * kTile), static_cast<int32_t>(wy - r * kTile)));
     }
   }
 

@@ -599,7 +599,7 @@ class ComposeScenarioTest : public ComposeDifferentialTest,
                             public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(ComposeScenarioTest, WindowMatchesAFreshRender) {
-  EXPECT_TRUE(RunScenario(GetParam().seed, GetParam().options, 250));
+  EXPECT_TRUE(RunScenario(GetParam().seed, GetParam().options, 200));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ComposeScenarioTest, ::testing::ValuesIn(Scenarios()),

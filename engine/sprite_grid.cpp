@@ -1,0 +1,150 @@
+// The uniform grid: cells in one array of indices (cell by cell, with an offset per cell), the
+// wide rectangles apart, and a stamp per index so that a rectangle over several cells is
+// answered once per query.
+#include "engine/sprite_grid.h"
+
+#include <algorithm>
+#include <new>
+
+namespace blitfield {
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) noexcept {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+bool Empty(const GridBox& b) noexcept {
+  return b.right <= b.left || b.bottom <= b.top;
+}
+
+// Grows `array` to hold at least `want` entries (contents not kept). False without memory.
+bool Grow(uint32_t** array, uint32_t* capacity, uint64_t want) noexcept {
+  if (want <= *capacity) return true;
+  if (want > UINT32_MAX / 2) return false;
+  const uint64_t size = std::max<uint64_t>(want, uint64_t{*capacity} * 2);
+  auto* fresh = new (std::nothrow) uint32_t[size];
+  if (fresh == nullptr) return false;
+  delete[] *array;
+  *array = fresh;
+  *capacity = static_cast<uint32_t>(size);
+  return true;
+}
+
+}  // namespace
+
+SpriteGrid::~SpriteGrid() {
+  delete[] cellStart_;
+  delete[] items_;
+  delete[] wide_;
+  delete[] stamp_;
+}
+
+bool SpriteGrid::Reserve(uint32_t count, uint32_t cells) noexcept {
+  uint32_t wideCap = capacity_, stampCap = capacity_;
+  if (!Grow(&wide_, &wideCap, count) || !Grow(&stamp_, &stampCap, count)) return false;
+  if (stampCap != capacity_) std::fill(stamp_, stamp_ + stampCap, 0u);
+  capacity_ = std::min(wideCap, stampCap);
+  return Grow(&cellStart_, &cellCapacity_, uint64_t{cells} + 2);
+}
+
+bool SpriteGrid::CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* r0,
+                           int64_t* r1) const noexcept {
+  *c0 = std::max<int64_t>(0, FloorDiv(b.left - originX_, cell_));
+  *c1 = std::min<int64_t>(columns_ - 1, FloorDiv(b.right - 1 - originX_, cell_));
+  *r0 = std::max<int64_t>(0, FloorDiv(b.top - originY_, cell_));
+  *r1 = std::min<int64_t>(rows_ - 1, FloorDiv(b.bottom - 1 - originY_, cell_));
+  return *c0 <= *c1 && *r0 <= *r1;
+}
+
+bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t count) noexcept {
+  built_ = false;
+  count_ = 0;
+  wideCount_ = 0;
+  columns_ = rows_ = 0;
+  // Extent and mean side of the rectangles to index; sides are capped so the sum cannot wrap.
+  int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN, sides = 0;
+  uint32_t m = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    const GridBox& b = boxes[k];
+    if (present[k] == 0 || Empty(b)) continue;
+    minX = std::min(minX, b.left);
+    minY = std::min(minY, b.top);
+    maxX = std::max(maxX, b.right);
+    maxY = std::max(maxY, b.bottom);
+    sides += std::min<int64_t>(b.right - b.left, INT32_MAX) +
+             std::min<int64_t>(b.bottom - b.top, INT32_MAX);
+    ++m;
+  }
+  if (!Reserve(count, m == 0 ? 0 : kMaxSide * kMaxSide)) return false;
+  count_ = count;
+  built_ = true;
+  if (m == 0) return true;
+  // Extents fit in 64 bits: positions are 32-bit values plus 32-bit sides.
+  const int64_t spanX = maxX - minX, spanY = maxY - minY;
+  cell_ = std::max<int64_t>({8, sides / m, (spanX + kMaxSide - 1) / kMaxSide,
+                             (spanY + kMaxSide - 1) / kMaxSide});
+  originX_ = minX;
+  originY_ = minY;
+  columns_ = (spanX + cell_ - 1) / cell_;
+  rows_ = (spanY + cell_ - 1) / cell_;
+  const int64_t cells = columns_ * rows_;
+
+  // Counts per cell at [cell + 2], then running sums: [cell + 1] is where the cell starts.
+  std::fill(cellStart_, cellStart_ + cells + 2, 0u);
+  for (uint32_t k = 0; k < count; ++k) {
+    int64_t c0, c1, r0, r1;
+    if (present[k] == 0 || Empty(boxes[k]) || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
+    if (c1 - c0 >= kMaxCover || r1 - r0 >= kMaxCover) {
+      wide_[wideCount_++] = k;
+      continue;
+    }
+    for (int64_t r = r0; r <= r1; ++r) {
+      for (int64_t c = c0; c <= c1; ++c) ++cellStart_[r * columns_ + c + 2];
+    }
+  }
+  for (int64_t c = 0; c < cells; ++c) cellStart_[c + 2] += cellStart_[c + 1];
+  if (!Grow(&items_, &itemCapacity_, cellStart_[cells + 1])) {
+    built_ = false;
+    return false;
+  }
+  // Filling moves each start on to the cell's end, which is the next cell's start.
+  for (uint32_t k = 0; k < count; ++k) {
+    int64_t c0, c1, r0, r1;
+    if (present[k] == 0 || Empty(boxes[k]) || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
+    if (c1 - c0 >= kMaxCover || r1 - r0 >= kMaxCover) continue;
+    for (int64_t r = r0; r <= r1; ++r) {
+      for (int64_t c = c0; c <= c1; ++c) items_[cellStart_[r * columns_ + c + 1]++] = k;
+    }
+  }
+  return true;
+}
+
+uint32_t SpriteGrid::Query(const GridBox& box, uint32_t limit, uint32_t* out) noexcept {
+  if (!built_ || Empty(box)) return 0;
+  if (++query_ == 0) {
+    std::fill(stamp_, stamp_ + capacity_, 0u);
+    query_ = 1;
+  }
+  limit = std::min(limit, count_);
+  uint32_t n = 0;
+  auto take = [&](uint32_t k) {
+    if (k < limit && stamp_[k] != query_) {
+      stamp_[k] = query_;
+      out[n++] = k;
+    }
+  };
+  int64_t c0, c1, r0, r1;
+  if (columns_ > 0 && CellRange(box, &c0, &c1, &r0, &r1)) {
+    for (int64_t r = r0; r <= r1; ++r) {
+      for (int64_t c = c0; c <= c1; ++c) {
+        const int64_t cell = r * columns_ + c;
+        for (uint32_t at = cellStart_[cell]; at < cellStart_[cell + 1]; ++at) take(items_[at]);
+      }
+    }
+  }
+  for (uint32_t w = 0; w < wideCount_; ++w) take(wide_[w]);
+  return n;
+}
+
+}  // namespace blitfield

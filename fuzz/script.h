@@ -1,0 +1,185 @@
+// The byte format of a fuzz input: a header, then a sequence of host-program actions, each an
+// opcode byte followed by its operands. The decoder (harness.cpp) and the corpus generator
+// (corpus_gen.cpp) share this file, so that a seed written by the generator means what its
+// name says.
+//
+//   input   := header action*
+//   header  := flags:u8 [withheld:u8 u8 u8 when flags & kWithholdSome]
+//   action  := op:u8 operand*            (op taken modulo kOpCount)
+//
+// Operands are read by kind: a byte, a selector (an index into the harness's list of windows,
+// fields, sprites or pictures, taken modulo the list's size), an integer (Int, below) or a
+// length-prefixed sub-program that runs later inside an event handler or a dispatched message.
+// A read past the end yields 0, so every byte string is a valid input and every input ends.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace fuzz {
+
+// Header flags.
+inline constexpr uint8_t kWithholdSome = 0x01;  // three bytes follow: a mask of withheld names
+inline constexpr uint8_t kDesignTime = 0x02;    // ZUNOinRuntime answers false at first
+inline constexpr uint8_t kWallClockStep = 0x04;  // the virtual clock moves 7 ms per read, not 1
+
+// The 17 names the resolver knows, in the order of the withheld mask's bits.
+inline constexpr const char* kEntryNames[17] = {
+    "RegisterPluginVersion", "PluginRegisterClass",   "PluginRegisterControl",
+    "ZUNOinRuntime",         "ZUNOLockObject",        "ZUNOUnlockObject",
+    "PluginNewInstance",     "GetEventInstance",      "GetControlBounds",
+    "ctlPosSetter",          "ZUNOGetControlGraphics", "ZUNOGraphicsDC",
+    "lockPictureDescription", "unlockPictureDescription", "drawPicturePrimitive",
+    "newPicture",            "pluginPictureGraphicsGetter"};
+inline constexpr int kEntryCount = 17;
+
+// Actions. Operands in brackets: w window, f field, s sprite, p picture (or nil), i Int, b byte,
+// n name index, e event, prog sub-program.
+enum Op : uint8_t {
+  kOpenWindow,     // b b: size from the window size table
+  kCloseWindow,    // w: closes it now (close hooks run, even inside a handler)
+  kPostClose,      // w: posts WM_CLOSE; the next loop that dispatches it closes the window
+  kInvalidate,     // w: posts WM_PAINT
+  kAddField,       // w b(geometry) b(handlers: 1 NextFrame, 2 Collision, 4 PaintTile) b(art)
+  kLooseField,     // b(handlers): a Blitfield made with NewInstance, on no window
+  kNewSprite,      // a free Sprite instance (NewInstance)
+  kNewPicture,     // b(kind) b(w) b(h) b(depth) b(pattern)
+  kRelease,        // b(kind) sel: gives back one program use
+  kHold,           // b(kind) sel: takes one more program use
+  kSetSprite,      // s b(property) i|p
+  kGetSprite,      // s b(property)
+  kSetField,       // f b(property) i|p|b
+  kGetField,       // f b(property)
+  kRun,            // f b(frame cap) b(time budget)
+  kStop,           // f
+  kCloseMethod,    // f: the "Close" method (the same as Stop)
+  kUpdate,         // f
+  kFieldNewSprite, // f p i i
+  kAttach,         // f s (s may be nil)
+  kKeyTest,        // f i
+  kScroll,         // f i i
+  kPaintTileCall,  // f i i
+  kSpriteClose,    // s
+  kRedraw,         // f: the redraw hook directly
+  kMoveControl,    // f b(geometry): SetControlBounds, as the host's layout would
+  kKey,            // b(key) b(down)
+  kMouse,          // b(down)
+  kAdvance,        // b: virtual milliseconds
+  kPost,           // prog: runs when the message is dispatched
+  kDispatch,       // dispatches everything pending (top level only)
+  kArm,            // e b(countdown) prog: runs inside the countdown-th next such event
+  kWithhold,       // n b(on)
+  kRuntime,        // b(on)
+  kHandler,        // f e b(on): sets or clears one of the field's handlers
+  kDrawOnPicture,  // p b b: the program draws on a picture after it was handed over
+  kOpCount
+};
+
+// Events that a sub-program can be armed for.
+enum EventKind : uint8_t { kNextFrame, kCollision, kPaintTile, kEventCount };
+
+// Selector kinds of kRelease / kHold.
+enum RefKind : uint8_t { kSpriteRef, kPictureRef, kFieldRef, kRefKindCount };
+
+// Sprite properties (kSetSprite / kGetSprite), in this order.
+inline constexpr const char* kSpriteProps[7] = {"X",     "Y",       "Priority", "Group",
+                                                "Image", "ScreenX", "ScreenY"};
+// Field properties (kSetField / kGetField), in this order.
+inline constexpr const char* kFieldProps[11] = {
+    "FrameSpeed",    "ClickToStop", "ClickToClose", "Backdrop",    "Depth",  "SurfaceWidth",
+    "SurfaceHeight", "SurfaceLeft", "SurfaceTop",   "ScrollX",     "ScrollY"};
+
+// Integers: the first byte chooses the form.
+//   0x00-0x3F  small: byte - 0x20 (-32..31)
+//   0x40-0x7F  one of kSpecialInts
+//   0x80-0xBF  medium: a signed 16-bit value from two more bytes
+//   0xC0-0xFF  any 32-bit value from four more bytes (little-endian)
+inline constexpr int32_t kSpecialInts[] = {
+    0,          1,          -1,       2,         7,        8,        9,        16,
+    17,         31,         32,       63,        64,       65,       100,      127,
+    128,        129,        255,      256,       640,      480,      1000,     -100,
+    32767,      -32768,     32768,    -32769,    65535,    65536,    INT_MAX,  INT_MIN,
+    INT_MAX - 1, INT_MIN + 1, 1000000000, -1000000000, 24,  -64,    -65,      700};
+inline constexpr int kSpecialCount = sizeof(kSpecialInts) / sizeof(kSpecialInts[0]);
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Done() const { return pos_ >= size_; }
+  size_t Left() const { return pos_ < size_ ? size_ - pos_ : 0; }
+
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+  int32_t Int() {
+    const uint8_t b = Byte();
+    if (b < 0x40) return int32_t{b} - 0x20;
+    if (b < 0x80) return kSpecialInts[(b - 0x40) % kSpecialCount];
+    if (b < 0xC0) {
+      const uint16_t v = static_cast<uint16_t>(Byte() | (Byte() << 8));
+      return static_cast<int16_t>(v);
+    }
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t{Byte()} << (8 * i);
+    int32_t out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+  }
+
+  // A sub-program: a length byte, then that many bytes (fewer at the end of the input).
+  Reader Sub() {
+    const size_t want = Byte();
+    const size_t take = want < Left() ? want : Left();
+    Reader sub(data_ + pos_, take);
+    pos_ += take;
+    return sub;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// The generator's side: builds inputs action by action.
+class Writer {
+ public:
+  Writer& Header(uint8_t flags, uint32_t withheld = 0) {
+    bytes.push_back(flags);
+    if ((flags & kWithholdSome) != 0) {
+      for (int i = 0; i < 3; ++i) bytes.push_back(static_cast<uint8_t>(withheld >> (8 * i)));
+    }
+    return *this;
+  }
+  Writer& Op(fuzz::Op op) { return B(static_cast<uint8_t>(op)); }
+  Writer& B(uint8_t b) {
+    bytes.push_back(b);
+    return *this;
+  }
+  // The shortest form that gives exactly v.
+  Writer& I(int32_t v) {
+    if (v >= -32 && v <= 31) return B(static_cast<uint8_t>(v + 0x20));
+    for (int i = 0; i < kSpecialCount; ++i) {
+      if (kSpecialInts[i] == v) return B(static_cast<uint8_t>(0x40 + i));
+    }
+    if (v >= INT16_MIN && v <= INT16_MAX) {
+      const uint16_t u = static_cast<uint16_t>(v);
+      return B(0x80).B(static_cast<uint8_t>(u & 0xFF)).B(static_cast<uint8_t>(u >> 8));
+    }
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    B(0xC0);
+    for (int i = 0; i < 4; ++i) B(static_cast<uint8_t>(u >> (8 * i)));
+    return *this;
+  }
+  Writer& Sub(const Writer& program) {
+    B(static_cast<uint8_t>(program.bytes.size()));
+    bytes.insert(bytes.end(), program.bytes.begin(), program.bytes.end());
+    return *this;
+  }
+  std::vector<uint8_t> bytes;
+};
+
+}  // namespace fuzz
