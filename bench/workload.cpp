@@ -7,6 +7,7 @@
 //   workload                    every configuration: depth 8 and 32, N = 100, 500, 2000
 //   workload frame DEPTH N      one configuration: one JSON line in the peers' form
 //   workload scroll DEPTH       1-pixel Scroll per frame on a field without sprites
+//   workload render DEPTH N     the field without a Collision handler only (for profiling)
 //
 // A configuration runs twice, in two hosts one after the other: on a field opened without a
 // Collision handler (no collision set; its frame minus the handler's own motion time is the
@@ -491,8 +492,20 @@ int ScrollConfiguration(int32_t depth) {
   return faults.empty() ? 0 : 3;
 }
 
+// Only the field without a Collision handler: for profiling the composition alone.
+int RenderConfiguration(int32_t depth, int n) {
+  const Run plain = RunField(depth, n, false);
+  if (plain.frame.size() != kTimed) return 1;
+  const Stats render = StatsOf(plain.frame), idle = StatsOf(plain.idle);
+  std::printf(
+      "{\"peer\":\"blitfield\",\"variant\":\"render-only\",\"depth\":%d,\"n\":%d,"
+      "\"render_median_us\":%.1f,\"idle_median_us\":%.2f,\"window_crc32\":\"%08x\"}\n",
+      depth, n, render.median, idle.median, plain.crc);
+  return 0;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: workload [frame 8|32 N | scroll 8|32]\n");
+  std::fprintf(stderr, "usage: workload [frame 8|32 N | render 8|32 N | scroll 8|32]\n");
   return 2;
 }
 
@@ -513,6 +526,10 @@ int main(int argc, char** argv) {
   if (mode == "frame" && argc == 4) {
     const int n = std::atoi(argv[3]);
     return n >= 2 ? FrameConfiguration(depth, n) : Usage();
+  }
+  if (mode == "render" && argc == 4) {
+    const int n = std::atoi(argv[3]);
+    return n >= 2 ? RenderConfiguration(depth, n) : Usage();
   }
   if (mode == "scroll" && argc == 3) return ScrollConfiguration(depth);
   return Usage();

@@ -154,8 +154,9 @@ install(FILES ${BLITFIELD_ROOT}/README.md ${BLITFIELD_ROOT}/CHANGELOG.md
 # ---- The installed tree, tested ---------------------------------------------------------------
 
 # Installs into a prefix of the build tree, builds tests/consumer against it with
-# find_package(blitfield) and with pkg-config, and runs both programs.
-if(BLITFIELD_TESTS)
+# find_package(blitfield) and with pkg-config, and runs both programs. A fuzzing build is
+# instrumented for the fuzzer and is never installed.
+if(BLITFIELD_TESTS AND NOT BLITFIELD_FUZZ)
   add_test(NAME install_consumer
            COMMAND ${CMAKE_COMMAND}
                    -DBUILD_DIR=${CMAKE_BINARY_DIR}

@@ -3,6 +3,11 @@ if(BLITFIELD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Coverage for libFuzzer in everything the fuzz targets run: the plug-in, the emulator, the
+# stand-in and the pixel rules.
+if(BLITFIELD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(BLITFIELD_GENERIC_PIXELS)
   add_compile_definitions(BLITFIELD_GENERIC_PIXELS=1)
 endif()

@@ -143,6 +143,12 @@ void RebuildBuffers(BlitfieldState* field) noexcept {
     blitter->Copy(field->tileBuffer, field->tileOriginX, field->tileOriginY, frame->width,
                   frame->height, frame, 0, 0);
   }
+  // A PaintTile handler that composed (Update, or a Run of its own) copied and cleaned cells
+  // before the frame buffer had its background: every cell is dirty again.
+  if (field->gridCells != nullptr) {
+    std::memset(field->gridCells, 1,
+                static_cast<size_t>(field->gridColumns) * static_cast<size_t>(field->gridRows));
+  }
   for (uint32_t i = 0; i < field->sprites.count; ++i) {
     SpriteData* s = SpriteAt(field, i);
     if (s->visible) s->changed = 1;

@@ -17,19 +17,20 @@
 //     collide, and sets of any size are tested whole.
 //
 // Finding the partners. Until a handler runs, no sprite can change, so the rectangles read at
-// the start of the pass are the sprites' own: a grid over them (PassIndex) hands each turn the
+// the start of the pass are the sprites' own: a grid over them (SpriteIndex) hands each turn the
 // few earlier members whose rectangles may overlap A's, and every other pair would fail the
 // rectangle test anyway. A handler may change anything (the host writes positions straight
 // into the records, unseen), so once one has run the pass scans every remaining pair with
-// fresh reads, its cheapest test first. A turn that scans all its pairs without a handler
-// call has read every sprite that later turns can meet after the last handler: the index is
-// built again from those reads and used until the next handler call. Either way every pair
-// that is tested, and every handler call, is the one the plain pair loop would make.
+// fresh reads, its cheapest test first. An index built from fresh reads is good again until the
+// next handler call; the pass builds one once it has scanned, since the last handler call,
+// several times as many pairs as a build reads. Either way every pair that is tested, and every
+// handler call, is the one the plain pair loop would make.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "engine/collisions.h"
-#include "engine/pass_index.h"
+#include "engine/sprite_index.h"
 #include "gfx/offscreen_image.h"
 #include "plugin/host_entries.h"
 
@@ -39,6 +40,10 @@ namespace {
 
 // Below this many members a plain scan costs less than building the index.
 constexpr uint32_t kIndexFrom = 48;
+// A build over k entries costs about as much as scanning this many times k pairs.
+constexpr uint64_t kBuildCost = 4;
+// How many entries ahead a scan asks for records.
+constexpr uint32_t kAhead = 16;
 
 GridBox BoxOf(const SpriteData* s) noexcept {
   return {s->x, s->y, int64_t{s->x} + s->image->width, int64_t{s->y} + s->image->height};
@@ -75,12 +80,13 @@ enum class After : uint8_t { kNext, kHandlerRan, kEndTurn, kEndPass };
 // One pass over the snapshot.
 class Pass {
  public:
-  Pass(CollisionSet& set, CollisionHandlerFn handler, PassIndex* index) noexcept
+  Pass(CollisionSet& set, CollisionHandlerFn handler, SpriteIndex* index) noexcept
       : set_(set), handler_(handler), field_(set.owner->instance), index_(index) {}
 
   // Builds the index over entries [0, upTo) from what they are now.
   void Index(uint32_t upTo) noexcept {
     indexed_ = false;
+    scanned_ = 0;
     if (index_ == nullptr) return;
     for (uint32_t k = 0; k < upTo; ++k) {
       const SpriteData* s = Entry(set_, k);
@@ -88,12 +94,14 @@ class Pass {
       index_->present[k] = part ? 1 : 0;
       if (part) index_->boxes[k] = BoxOf(s);
     }
-    indexed_ = index_->grid.Build(index_->boxes, index_->present, upTo);
+    // Without memory for cells the grid answers every entry, which is still exact.
+    index_->grid.Build(index_->boxes, index_->present, upTo);
+    indexed_ = true;
   }
 
   // Sprite i's turn against every earlier entry. False once a handler has closed the field.
   bool Turn(uint32_t i) noexcept {
-    if (!indexed_ && index_ != nullptr && cleanScan_) Index(i + 1);
+    if (!indexed_ && index_ != nullptr && scanned_ >= kBuildCost * (i + 1)) Index(i + 1);
     SpriteData* a = Entry(set_, i);
     const int32_t groupA = a->group;
     if (groupA == 0 || !TakesPart(set_, a)) return true;
@@ -122,7 +130,7 @@ class Pass {
       const After r = Pair(a, groupA, Entry(set_, found[k]));
       if (r == After::kHandlerRan) {
         indexed_ = false;
-        cleanScan_ = false;
+        scanned_ = 0;
         return Scan(a, groupA, found[k]);
       }
       if (r != After::kNext) return r;
@@ -133,9 +141,11 @@ class Pass {
   // Entries j below `below` with fresh reads. The rectangle test runs first: its reads are
   // the pair's own and it decides most pairs.
   After Scan(SpriteData* a, int32_t groupA, uint32_t below) noexcept {
-    bool handlerRan = false;
     GridBox boxA = BoxOf(a);
     for (uint32_t j = below; j-- > 0;) {
+      ++scanned_;
+      // The records lie wherever the host put its instances; ask for the ones ahead early.
+      if (j >= kAhead) __builtin_prefetch(Entry(set_, j - kAhead));
       SpriteData* b = Entry(set_, j);
       const OffscreenImage* image = b->image;
       if (image == nullptr) continue;
@@ -143,32 +153,31 @@ class Pass {
       if (Apart(boxA, boxB)) continue;
       const After r = Pair(a, groupA, b);
       if (r == After::kHandlerRan) {
-        handlerRan = true;
+        scanned_ = 0;
         boxA = BoxOf(a);  // the handler may have moved A
         continue;
       }
       if (r != After::kNext) {
-        cleanScan_ = false;
+        scanned_ = 0;
         return r;
       }
     }
-    // A whole turn without a handler call read everything later turns can meet.
-    cleanScan_ = !handlerRan;
     return After::kNext;
   }
 
   CollisionSet& set_;
   CollisionHandlerFn handler_;
   HostRef field_;
-  PassIndex* index_;
+  SpriteIndex* index_;
   bool indexed_ = false;
-  bool cleanScan_ = true;  // no handler has run since the entries below the turn were read
+  // Pairs scanned since the last handler call or build; the pass starts with a build.
+  uint64_t scanned_ = UINT64_MAX / 2;
 };
 
 // The set's index with room for n entries, or null (made or grown only for a larger set).
-PassIndex* IndexFor(CollisionSet& set, uint32_t n) noexcept {
+SpriteIndex* IndexFor(CollisionSet& set, uint32_t n) noexcept {
   if (n < kIndexFrom) return nullptr;
-  if (set.index == nullptr) set.index = new (std::nothrow) PassIndex;
+  if (set.index == nullptr) set.index = new (std::nothrow) SpriteIndex;
   if (set.index == nullptr || !set.index->Reserve(n)) return nullptr;
   return set.index;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/sprite_index.h"
 #include "plugin/host_entries.h"
 
 namespace blitfield {
@@ -18,6 +19,7 @@ CollisionSet::~CollisionSet() {
   }
   members.RemoveAll();
   snapshot.RemoveAll();
+  delete index;
 }
 
 void CollisionSet::Add(SpriteData* sprite) noexcept {

@@ -11,6 +11,8 @@
 
 namespace blitfield {
 
+struct SpriteIndex;
+
 class CollisionSet {
  public:
   explicit CollisionSet(BlitfieldState* field) noexcept;
@@ -37,6 +39,8 @@ class CollisionSet {
   // under the pass: DestroyCollisionSet then leaves it to the pass to finish.
   uint8_t inPass = 0;
   uint8_t orphaned = 0;
+  // The pass's spatial index, kept between passes; made for larger sets only.
+  SpriteIndex* index = nullptr;
 };
 
 // The close hook's way to end a set: deletes it now, or, while its pass runs, marks it orphaned

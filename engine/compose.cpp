@@ -6,13 +6,14 @@
 //                                7. screen update (engine/screen_update.cpp)
 //
 // Every pass walks the whole list and finishes before the next begins; all bookkeeping lives in
-// the sprites' flags and the dirty grid, so a frame allocates nothing. Passes 3 and 4 compare
-// pairs of sprites; each pair loop sits in a function of its own so that a spatial index can
-// take its place without changing a flag. Positions are computed in 64 bits: sprites far out in
-// the world neither wrap into view nor overflow.
+// the sprites' flags and the dirty grid, so a frame allocates nothing. These plain passes are
+// the reference: a frame normally runs the same passes with sprites looked up by place
+// (engine/compose_by_place.cpp), and these only when there is no memory for that. Positions are
+// computed in 64 bits: sprites far out in the world neither wrap into view nor overflow.
 #include <cstdint>
 
 #include "engine/compose.h"
+#include "engine/compose_by_place.h"
 #include "engine/dirty_grid.h"
 #include "engine/redraw_cascade.h"
 #include "engine/sprite_list.h"
@@ -154,12 +155,14 @@ void ComposeFrame(BlitfieldState* field) noexcept {
   if (field == nullptr || field->frameBuffer == nullptr) return;
   const int64_t width = field->frameBuffer->width;
   const int64_t height = field->frameBuffer->height;
-  FindChanges(field, width, height);
-  DecideErase(field);
-  FindUncovered(field);
-  DecideRedraw(field);
-  RestorePlaces(field);
-  DrawMarked(field);
+  if (!ComposeByPlace(field, width, height)) {
+    FindChanges(field, width, height);
+    DecideErase(field);
+    FindUncovered(field);
+    DecideRedraw(field);
+    RestorePlaces(field);
+    DrawMarked(field);
+  }
   UpdateScreen(field);
 }
 

@@ -25,7 +25,7 @@ bool Grow(uint32_t** array, uint32_t* capacity, uint64_t want) noexcept {
   const uint64_t size = std::max<uint64_t>(want, uint64_t{*capacity} * 2);
   auto* fresh = new (std::nothrow) uint32_t[size];
   if (fresh == nullptr) return false;
-  delete[] *array;
+  delete[] * array;
   *array = fresh;
   *capacity = static_cast<uint32_t>(size);
   return true;
@@ -35,6 +35,7 @@ bool Grow(uint32_t** array, uint32_t* capacity, uint64_t want) noexcept {
 
 SpriteGrid::~SpriteGrid() {
   delete[] cellStart_;
+  delete[] cellEnd_;
   delete[] items_;
   delete[] wide_;
   delete[] stamp_;
@@ -45,7 +46,8 @@ bool SpriteGrid::Reserve(uint32_t count, uint32_t cells) noexcept {
   if (!Grow(&wide_, &wideCap, count) || !Grow(&stamp_, &stampCap, count)) return false;
   if (stampCap != capacity_) std::fill(stamp_, stamp_ + stampCap, 0u);
   capacity_ = std::min(wideCap, stampCap);
-  return Grow(&cellStart_, &cellCapacity_, uint64_t{cells} + 2);
+  return Grow(&cellStart_, &cellCapacity_, uint64_t{cells} + 2) &&
+         Grow(&cellEnd_, &endCapacity_, cells);
 }
 
 bool SpriteGrid::CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* r0,
@@ -58,8 +60,10 @@ bool SpriteGrid::CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* 
 }
 
 bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t count) noexcept {
-  built_ = false;
-  count_ = 0;
+  cells_ = false;
+  boxes_ = boxes;
+  present_ = present;
+  count_ = count;
   wideCount_ = 0;
   columns_ = rows_ = 0;
   // Extent and mean side of the rectangles to index; sides are capped so the sum cannot wrap.
@@ -77,12 +81,11 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
     ++m;
   }
   if (!Reserve(count, m == 0 ? 0 : kMaxSide * kMaxSide)) return false;
-  count_ = count;
-  built_ = true;
+  cells_ = true;
   if (m == 0) return true;
   // Extents fit in 64 bits: positions are 32-bit values plus 32-bit sides.
   const int64_t spanX = maxX - minX, spanY = maxY - minY;
-  cell_ = std::max<int64_t>({8, sides / m, (spanX + kMaxSide - 1) / kMaxSide,
+  cell_ = std::max<int64_t>({8, sides / (2 * int64_t{m}), (spanX + kMaxSide - 1) / kMaxSide,
                              (spanY + kMaxSide - 1) / kMaxSide});
   originX_ = minX;
   originY_ = minY;
@@ -105,7 +108,7 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
   }
   for (int64_t c = 0; c < cells; ++c) cellStart_[c + 2] += cellStart_[c + 1];
   if (!Grow(&items_, &itemCapacity_, cellStart_[cells + 1])) {
-    built_ = false;
+    cells_ = false;
     return false;
   }
   // Filling moves each start on to the cell's end, which is the next cell's start.
@@ -117,16 +120,24 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
       for (int64_t c = c0; c <= c1; ++c) items_[cellStart_[r * columns_ + c + 1]++] = k;
     }
   }
+  for (int64_t c = 0; c < cells; ++c) cellEnd_[c] = cellStart_[c + 1];
   return true;
 }
 
 uint32_t SpriteGrid::Query(const GridBox& box, uint32_t limit, uint32_t* out) noexcept {
-  if (!built_ || Empty(box)) return 0;
+  if (Empty(box)) return 0;
+  limit = std::min(limit, count_);
+  if (!cells_) {
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < limit; ++k) {
+      if (present_[k] != 0 && !Empty(boxes_[k])) out[n++] = k;
+    }
+    return n;
+  }
   if (++query_ == 0) {
     std::fill(stamp_, stamp_ + capacity_, 0u);
     query_ = 1;
   }
-  limit = std::min(limit, count_);
   uint32_t n = 0;
   auto take = [&](uint32_t k) {
     if (k < limit && stamp_[k] != query_) {
@@ -139,7 +150,7 @@ uint32_t SpriteGrid::Query(const GridBox& box, uint32_t limit, uint32_t* out) no
     for (int64_t r = r0; r <= r1; ++r) {
       for (int64_t c = c0; c <= c1; ++c) {
         const int64_t cell = r * columns_ + c;
-        for (uint32_t at = cellStart_[cell]; at < cellStart_[cell + 1]; ++at) take(items_[at]);
+        for (uint32_t at = cellStart_[cell]; at < cellEnd_[cell]; ++at) take(items_[at]);
       }
     }
   }

@@ -7,11 +7,11 @@
 // Rectangles are half-open, [left, right) x [top, bottom), in 64 bits; an empty one overlaps
 // nothing and is left out.
 //
-// The cell size follows the rectangles (about twice their mean side) and the grid has at most
+// The cell size follows the rectangles (about their mean side) and the grid has at most
 // kMaxSide x kMaxSide cells over their extent; a rectangle that would cover more than a few
 // cells goes to a list that every query sees. The storage is kept from build to build and
-// grows only for more rectangles or cells than ever; when memory runs out Build reports false
-// and the caller scans everything instead.
+// grows only for more rectangles or cells than ever; when memory runs out the grid answers
+// every indexed rectangle, which is a full scan, and Build reports false.
 #pragma once
 
 #include <cstdint>
@@ -29,37 +29,79 @@ class SpriteGrid {
   SpriteGrid(const SpriteGrid&) = delete;
   SpriteGrid& operator=(const SpriteGrid&) = delete;
 
-  // Indexes boxes[0, count) where present[k] is non-zero. False without memory: the grid is
-  // then empty and answers nothing.
+  // Indexes boxes[0, count) where present[k] is non-zero; both arrays must stay as they are
+  // while the grid is queried. False without memory for the cells: every query then answers
+  // every indexed rectangle.
   bool Build(const GridBox* boxes, const uint8_t* present, uint32_t count) noexcept;
 
-  // Writes to out (room for every indexed rectangle) the indices k < limit of indexed
-  // rectangles that may overlap `box`, each once, in no particular order; returns how many.
+  // Writes to out (room for `count` indices) the indices k < limit of indexed rectangles that
+  // may overlap `box`, each once, in no particular order; returns how many.
   uint32_t Query(const GridBox& box, uint32_t limit, uint32_t* out) noexcept;
 
-  bool built() const noexcept { return built_; }
-  void Forget() noexcept { built_ = false; }
+  // Calls visit(k) for the indexed rectangles that may overlap `box`, a rectangle over several
+  // cells possibly more than once, so the caller's own test must make a repeat do nothing.
+  // Rectangles for which drop(k) holds are taken out of the grid as they are met and are not
+  // visited, by this or any later walk until the next build: for callers whose rectangles stop
+  // mattering once handled.
+  template <typename Drop, typename Visit>
+  void ForEach(const GridBox& box, Drop&& drop, Visit&& visit) noexcept {
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    if (!cells_) {
+      for (uint32_t k = 0; k < count_; ++k) {
+        if (present_[k] != 0 && !drop(k)) visit(k);
+      }
+      return;
+    }
+    int64_t c0, c1, r0, r1;
+    if (columns_ > 0 && CellRange(box, &c0, &c1, &r0, &r1)) {
+      for (int64_t r = r0; r <= r1; ++r) {
+        for (int64_t c = c0; c <= c1; ++c) {
+          const int64_t cell = r * columns_ + c;
+          const uint32_t first = cellStart_[cell];
+          cellEnd_[cell] = first + Walk(items_ + first, cellEnd_[cell] - first, drop, visit);
+        }
+      }
+    }
+    wideCount_ = Walk(wide_, wideCount_, drop, visit);
+  }
 
  private:
   bool Reserve(uint32_t count, uint32_t cells) noexcept;
-  bool CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* r0, int64_t* r1) const
-      noexcept;
+
+  // Visits the n entries at `at` that drop() keeps, keeping only those; returns how many.
+  template <typename Drop, typename Visit>
+  static uint32_t Walk(uint32_t* at, uint32_t n, Drop& drop, Visit& visit) noexcept {
+    uint32_t kept = 0;
+    for (uint32_t e = 0; e < n; ++e) {
+      const uint32_t k = at[e];
+      if (drop(k)) continue;
+      at[kept++] = k;
+      visit(k);
+    }
+    return kept;
+  }
+  bool CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* r0,
+                 int64_t* r1) const noexcept;
 
   static constexpr int64_t kMaxSide = 64;  // cells per axis at most
   static constexpr int64_t kMaxCover = 4;  // a rectangle over more cells per axis is "wide"
 
-  bool built_ = false;
+  bool cells_ = false;  // false: answer every indexed rectangle
+  const GridBox* boxes_ = nullptr;
+  const uint8_t* present_ = nullptr;
   int64_t originX_ = 0, originY_ = 0, cell_ = 1, columns_ = 0, rows_ = 0;
   uint32_t count_ = 0;
   uint32_t* cellStart_ = nullptr;  // columns_ x rows_ + 1 offsets into items_
+  uint32_t* cellEnd_ = nullptr;    // where each cell's entries end (entries may be dropped)
   uint32_t* items_ = nullptr;      // indices, cell by cell
   uint32_t* wide_ = nullptr;       // indices of the wide rectangles
   uint32_t wideCount_ = 0;
-  uint32_t* stamp_ = nullptr;      // per index: the query that last answered it
+  uint32_t* stamp_ = nullptr;  // per index: the query that last answered it
   uint32_t query_ = 0;
-  uint32_t capacity_ = 0;       // indices the arrays hold
-  uint32_t itemCapacity_ = 0;   // entries items_ holds
-  uint32_t cellCapacity_ = 0;   // offsets cellStart_ holds
+  uint32_t capacity_ = 0;      // indices the arrays hold
+  uint32_t itemCapacity_ = 0;  // entries items_ holds
+  uint32_t cellCapacity_ = 0;  // offsets cellStart_ holds
+  uint32_t endCapacity_ = 0;   // offsets cellEnd_ holds
 };
 
 }  // namespace blitfield

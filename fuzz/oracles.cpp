@@ -72,9 +72,13 @@ std::string CheckCache(const zuno::Host& host, Ref field, const BlitfieldState& 
     }
     if (s->image != nullptr && s->picture != nullptr) {
       const zuno::PictureFormat f = host.FormatOf(s->picture);
-      if (f.width != s->image->width || f.height != s->image->height) {
-        return "field " + Id(host, field) + " list[" + std::to_string(i) +
-               "]: the image is not its picture's size";
+      // 0 x 0 is what an image made without the description entry knows of its picture.
+      const bool described = s->image->width != 0 || s->image->height != 0;
+      if (described && (f.width != s->image->width || f.height != s->image->height)) {
+        return "field " + Id(host, field) + " list[" + std::to_string(i) + "]: the image is " +
+               std::to_string(s->image->width) + " x " + std::to_string(s->image->height) +
+               ", its picture " + Id(host, s->picture) + " " + std::to_string(f.width) + " x " +
+               std::to_string(f.height);
       }
     }
   }

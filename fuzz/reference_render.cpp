@@ -182,10 +182,13 @@ RenderResult CompareWithReference(const RenderInput& in, std::string* why) {
     }
   }
   if (differing == 0) return RenderResult::kEqual;
+  // The frame buffer tells whether composition or the screen update went wrong.
+  const Rgb inFrame = pixels::ReadColour(fb.Pixels(), fx, fy);
   std::ostringstream text;
   text << differing << " pixel(s) differ; first at view " << fx << "," << fy << ": window ("
        << int{got.r} << "," << int{got.g} << "," << int{got.b} << "), render (" << int{expected.r}
-       << "," << int{expected.g} << "," << int{expected.b} << ")\n"
+       << "," << int{expected.g} << "," << int{expected.b} << "), frame buffer ("
+       << int{inFrame.r} << "," << int{inFrame.g} << "," << int{inFrame.b} << ")\n"
        << Describe(*st);
   *why = text.str();
   return RenderResult::kDiffers;

@@ -36,45 +36,48 @@ inline constexpr const char* kEntryNames[17] = {
     "newPicture",            "pluginPictureGraphicsGetter"};
 inline constexpr int kEntryCount = 17;
 
-// Actions. Operands in brackets: w window, f field, s sprite, p picture (or nil), i Int, b byte,
-// n name index, e event, prog sub-program.
+// Actions, with their operands: w window, f field, s sprite, p picture (or nil), b byte, i Int,
+// prog sub-program. Selectors (w, f, s, p) are one byte each.
 enum Op : uint8_t {
-  kOpenWindow,     // b b: size from the window size table
-  kCloseWindow,    // w: closes it now (close hooks run, even inside a handler)
-  kPostClose,      // w: posts WM_CLOSE; the next loop that dispatches it closes the window
-  kInvalidate,     // w: posts WM_PAINT
-  kAddField,       // w b(geometry) b(handlers: 1 NextFrame, 2 Collision, 4 PaintTile) b(art)
-  kLooseField,     // b(handlers): a Blitfield made with NewInstance, on no window
-  kNewSprite,      // a free Sprite instance (NewInstance)
-  kNewPicture,     // b(kind) b(w) b(h) b(depth) b(pattern)
-  kRelease,        // b(kind) sel: gives back one program use
-  kHold,           // b(kind) sel: takes one more program use
-  kSetSprite,      // s b(property) i|p
-  kGetSprite,      // s b(property)
-  kSetField,       // f b(property) i|p|b
-  kGetField,       // f b(property)
-  kRun,            // f b(frame cap) b(time budget)
-  kStop,           // f
-  kCloseMethod,    // f: the "Close" method (the same as Stop)
-  kUpdate,         // f
-  kFieldNewSprite, // f p i i
-  kAttach,         // f s (s may be nil)
-  kKeyTest,        // f i
-  kScroll,         // f i i
-  kPaintTileCall,  // f i i
-  kSpriteClose,    // s
-  kRedraw,         // f: the redraw hook directly
-  kMoveControl,    // f b(geometry): SetControlBounds, as the host's layout would
-  kKey,            // b(key) b(down)
-  kMouse,          // b(down)
-  kAdvance,        // b: virtual milliseconds
-  kPost,           // prog: runs when the message is dispatched
-  kDispatch,       // dispatches everything pending (top level only)
-  kArm,            // e b(countdown) prog: runs inside the countdown-th next such event
-  kWithhold,       // n b(on)
-  kRuntime,        // b(on)
-  kHandler,        // f e b(on): sets or clears one of the field's handlers
-  kDrawOnPicture,  // p b b: the program draws on a picture after it was handed over
+  kOpenWindow,      // b b: width and height from the window size table
+  kShowWindow,      // w: open hooks of its new controls, then a redraw of each
+  kCloseWindow,     // w: closes it now (close hooks run, even inside a handler)
+  kPostClose,       // w: posts WM_CLOSE; the loop that dispatches it closes the window
+  kInvalidate,      // w: posts a redraw of the window's controls, as WM_PAINT does
+  kInvalidateRaw,   // w: posts WM_PAINT itself
+  kAddField,        // w b(sizes) b(offsets) b(handlers: 1 NextFrame, 2 Collision, 4 PaintTile)
+                    //   b(art seed)
+  kLooseField,      // b b b b as kAddField: a Blitfield made with NewInstance, on no window
+  kNewSprite,       // a free Sprite instance (NewInstance)
+  kNewPicture,      // b(width) b(height) b(depth) b(pattern), from the picture tables
+  kRelease,         // b(kind) selector: gives back one program use
+  kHold,            // b(kind) selector: takes one more program use
+  kSetSprite,       // s b(property) then p for Image, i for the others
+  kGetSprite,       // s b(property)
+  kSetField,        // f b(property) then b for ClickToStop/ClickToClose, p for Backdrop, i
+  kGetField,        // f b(property)
+  kRun,             // f b(frame cap) b(time budget)
+  kStop,            // f
+  kCloseMethod,     // f: the "Close" method (the same as Stop)
+  kUpdate,          // f
+  kFieldNewSprite,  // f p i i
+  kAttach,          // f b(nil when 0 mod 8) [s]
+  kKeyTest,         // f i
+  kScroll,          // f i i
+  kPaintTileCall,   // f i i
+  kSpriteClose,     // s
+  kRedraw,          // f: the redraw hook directly
+  kMoveControl,     // f b(sizes) b(offsets): SetControlBounds, as the host's layout would
+  kKey,             // b(key) b(down when even)
+  kMouse,           // b(down when 0 mod 4)
+  kAdvance,         // b: virtual milliseconds
+  kPost,            // prog: runs when the message is dispatched
+  kDispatch,        // dispatches everything pending
+  kArm,             // b(event) b(countdown) prog: runs inside the countdown-th next such event
+  kWithhold,        // b(name) b(on when even)
+  kRuntime,         // b(on unless 0 mod 4)
+  kHandler,         // f b(event) b(on when even): sets or clears one of the field's handlers
+  kDrawOnPicture,   // p b b: the program draws on a picture after it was handed over
   kOpCount
 };
 

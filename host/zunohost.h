@@ -24,6 +24,14 @@
 // On Windows the stand-in's extras (clock, live keys, debug sink, GDI counts) are played over the
 // real system by routing the plug-in's imports (host/standin_win32.cpp). PNG files need libpng
 // (PngAvailable()).
+//
+// SECTIONS: values; declarations as registered; faults and the report; the host (loading and
+// the resolver, declarations, run time, objects, properties and methods, events, windows and
+// controls, pictures and drawing, input, clock, output); the typed OnEvent.
+// DEPENDENCIES: C++20, pixels/, the Win32 layer (the stand-in; the system on Windows), dl, and
+// libpng when the build found it.
+// The guide, with every call and a first program: docs/host_emulator.md,
+// docs/first_host_program.md.
 #pragma once
 
 #include <cstddef>

@@ -3,17 +3,14 @@
 // and 32 to 24 (a 32-bit sprite into a 24-bit frame buffer). Each gives exactly what the
 // per-pixel rule gives; they only move more pixels per step.
 //
-// Depth 8 to 32 computes the entry's colour from the cube instead of reading a table: entry
-// 36r + 6g + b is (51r, 51g, 51b), entries from 216 on are black. With SSE2 sixteen entries go
-// at once; elsewhere four pixels per step through the table.
+// With AVX2 (pixels/avx2_rows.cpp) the bulk of each span goes 8 or 16 pixels per step; the
+// rest, and every span without AVX2, by the loops here: depth 8 to 32 two pixels per step
+// through the table, the others four.
 #include <array>
 #include <cstring>
 
+#include "pixels/avx2_rows.h"
 #include "pixels/fast_rows.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pixels {
 namespace {
@@ -31,35 +28,6 @@ constexpr uint32_t CubeRaw(uint32_t i) {
   return i >= 216 ? 0 : (51u * (i / 36) << 16) | (51u * (i / 6 % 6) << 8) | (51u * (i % 6));
 }
 
-#if defined(__SSE2__)
-// Eight entries (16-bit lanes) to their colours: the high lanes hold red, the low lanes blue and
-// green. i / 36 and t / 6 are exact as high halves of products for every i < 256.
-inline void CubeColours(__m128i i, __m128i* bg, __m128i* red) {
-  const __m128i r = _mm_mulhi_epu16(i, _mm_set1_epi16(1821));
-  const __m128i t = _mm_sub_epi16(i, _mm_mullo_epi16(r, _mm_set1_epi16(36)));
-  const __m128i g = _mm_mulhi_epu16(t, _mm_set1_epi16(10923));
-  const __m128i b = _mm_sub_epi16(t, _mm_mullo_epi16(g, _mm_set1_epi16(6)));
-  const __m128i k51 = _mm_set1_epi16(51);
-  const __m128i inCube = _mm_cmplt_epi16(i, _mm_set1_epi16(216));
-  const __m128i lowPair =
-      _mm_or_si128(_mm_mullo_epi16(b, k51), _mm_slli_epi16(_mm_mullo_epi16(g, k51), 8));
-  *bg = _mm_and_si128(lowPair, inCube);
-  *red = _mm_and_si128(_mm_mullo_epi16(r, k51), inCube);
-}
-
-inline void Expand16(const uint8_t* s, uint8_t* d) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i zero = _mm_setzero_si128();
-  __m128i bg, red;
-  CubeColours(_mm_unpacklo_epi8(v, zero), &bg, &red);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi16(bg, red));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_unpackhi_epi16(bg, red));
-  CubeColours(_mm_unpackhi_epi8(v, zero), &bg, &red);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), _mm_unpacklo_epi16(bg, red));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 48), _mm_unpackhi_epi16(bg, red));
-}
-#endif
-
 }  // namespace
 
 void Convert8To32Span(const uint8_t* src, uint8_t* out, int64_t n) {
@@ -68,16 +36,17 @@ void Convert8To32Span(const uint8_t* src, uint8_t* out, int64_t n) {
     for (uint32_t i = 0; i < 256; ++i) t[i] = CubeRaw(i);
     return t;
   }();
-  int64_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) Expand16(src + i, out + 4 * i);
-#endif
+  int64_t i = HasAvx2() ? Convert8To32Avx2(src, out, n) : 0;
+  for (; i + 2 <= n; i += 2) {
+    const uint64_t pair = kTable[src[i]] | (uint64_t{kTable[src[i + 1]]} << 32);
+    std::memcpy(out + 4 * i, &pair, 8);
+  }
   for (; i < n; ++i) Store32(out + 4 * i, kTable[src[i]]);
 }
 
 // Four pixels are twelve bytes: three words in, four out, and back.
 void Convert24To32Span(const uint8_t* src, uint8_t* out, int64_t n) {
-  int64_t i = 0;
+  int64_t i = HasAvx2() ? Convert24To32Avx2(src, out, n) : 0;
   for (; i + 4 <= n; i += 4) {
     const uint8_t* s = src + 3 * i;
     const uint32_t a = Load32(s), b = Load32(s + 4), c = Load32(s + 8);

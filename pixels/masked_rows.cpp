@@ -5,12 +5,14 @@
 // the mask followed by SRCPAINT of the source.
 //
 // The mask row is read 64 bits at a time. Depths 16, 24 and 32 select whole 64-bit words through
-// a table of eight mask bits; with SSE2, depth 32 selects four pixels and depth 8 sixteen per
-// step. Depth 8 selects only where the result is plain (every entry in the cube and the source
-// black under the white bits), which is the rule's own result there; elsewhere it goes through
-// the entry tables.
+// a table of eight mask bits; with AVX2 (pixels/avx2_rows.cpp) depth 8 selects 32 pixels per
+// step and depth 32 (also from 32 into 24) eight, with SSE2 depth 8 sixteen and depth 32 four.
+// Depth 8 selects only where the result is plain (every entry in the cube and the source black
+// under the white bits), which is the rule's own result there; elsewhere it goes through the
+// entry tables.
 #include <array>
 
+#include "pixels/avx2_rows.h"
 #include "pixels/fast_rows.h"
 #include "pixels/index_rops.h"
 #include "pixels/pixel_rules.h"
@@ -148,6 +150,10 @@ inline void Select32x4(unsigned bits, const uint8_t* s, uint8_t* d) {
 
 void CopyMasked_1_to_8(const MaskedSpans& spans) {
   const IndexRopTables& t = IndexRops();
+  if (HasAvx2()) {
+    CopyMasked8Avx2(spans, t);
+    return;
+  }
   const int64_t n = spans.n;
   for (int64_t row = 0; row < spans.rows; ++row) {
     const uint8_t* __restrict s = spans.in + row * spans.inStride + spans.ix;
@@ -185,6 +191,10 @@ template <int D>
 void CopyMaskedWords(const MaskedSpans& spans) {
   constexpr int kBytes = D / 8;
   const int64_t n = spans.n;
+  if (D == 32 && HasAvx2()) {
+    CopyMasked32Avx2(spans);
+    return;
+  }
   for (int64_t row = 0; row < spans.rows; ++row) {
     const uint8_t* __restrict s = spans.in + row * spans.inStride + kBytes * spans.ix;
     uint8_t* __restrict d = spans.dst + row * spans.dstStride + kBytes * spans.dx;
@@ -226,6 +236,10 @@ inline void Pack8To24(const uint8_t* s, uint64_t out[3]) {
 
 void CopyMasked_1_32_to_24(const MaskedSpans& spans) {
   const int64_t n = spans.n;
+  if (HasAvx2()) {
+    CopyMasked32To24Avx2(spans);
+    return;
+  }
   for (int64_t row = 0; row < spans.rows; ++row) {
     const uint8_t* __restrict s = spans.in + row * spans.inStride + 4 * spans.ix;
     uint8_t* __restrict d = spans.dst + row * spans.dstStride + 3 * spans.dx;

@@ -31,8 +31,9 @@
 //
 // Rocks are discs (white corners, transparent) and the ship passes their upper edge, so the test
 // being exact to the pixel shows: a rock is hit when the ship's pixels meet the disc, two steps
-// after the rectangles first overlap. The mine lies off the ship's path and meets nothing. The program checks the hits, their order, that
-// rocks touching rocks never raised the event, and that the host's report is clean.
+// after the rectangles first overlap. The mine lies off the ship's path and meets nothing. The
+// program checks the hits, their order, that rocks touching rocks never raised the event, and that
+// the host's report is clean.
 //
 //   collision_handler [plug-in path]
 #include <cstdio>
@@ -113,9 +114,8 @@ int main(int argc, char** argv) {
   // Sub Window1_Open()
   const zuno::Ref shipPicture =
       host.MakePicture(kSide, kSide, 32, [](int32_t, int32_t) { return kShipColour; });
-  const zuno::Ref rockPicture = host.MakePicture(kSide, kSide, 32, [](int32_t x, int32_t y) {
-    return InDisc(x, y) ? kRockColour : kWhite;
-  });
+  const zuno::Ref rockPicture = host.MakePicture(
+      kSide, kSide, 32, [](int32_t x, int32_t y) { return InDisc(x, y) ? kRockColour : kWhite; });
   ship = host.Call(field, "NewSprite", {shipPicture, kShipStart, kShipY}).ref;
   host.Set(ship, "Group", 1);
   std::vector<zuno::Ref> rocks;

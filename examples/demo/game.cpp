@@ -32,6 +32,9 @@ constexpr int32_t kTreeBand = 6 * kBand;     // tree tops hide the player...
 constexpr int32_t kPoweredBand = 7 * kBand;  // ...unless powered up
 constexpr int32_t kHeartBand = 1 * kBand;    // inventory
 constexpr int32_t kIconBand = 2 * kBand;
+// The band of each Kind, in its order.
+constexpr int32_t kBands[] = {kPlayerBand,   kEnemyBand, kCoinBand, kGemBand,
+                              kFireballBand, kTreeBand,  kHeartBand};
 
 constexpr int32_t kPlayerSpeed = 4;
 constexpr int kHurtFrames = 45;
@@ -112,31 +115,7 @@ Actor* Game::Spawn(Kind kind, Ref field, Ref picture, int64_t x, int64_t y, int3
   a.kind = kind;
   a.place = field == field_ ? Place::kField : Place::kInventory;
   if (group != 0) SetInt(a.ref, "Group", group);
-  int32_t band = kTreeBand;
-  switch (kind) {
-    case Kind::kPlayer:
-      band = kPlayerBand;
-      break;
-    case Kind::kEnemy:
-      band = kEnemyBand;
-      break;
-    case Kind::kCoin:
-      band = kCoinBand;
-      break;
-    case Kind::kGem:
-      band = kGemBand;
-      break;
-    case Kind::kFireball:
-      band = kFireballBand;
-      break;
-    case Kind::kTree:
-      band = kTreeBand;
-      break;
-    case Kind::kHeart:
-      band = kHeartBand;
-      break;
-  }
-  SetInt(a.ref, "Priority", NextPriority(band));
+  SetInt(a.ref, "Priority", NextPriority(kBands[static_cast<size_t>(kind)]));
   index_[a.ref] = actors_.size();
   actors_.push_back(a);
   return &actors_.back();

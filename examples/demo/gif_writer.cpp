@@ -1,6 +1,7 @@
 #include "gif_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef DEMO_HAVE_GIF
@@ -26,6 +27,15 @@ constexpr int kCube = 216;
   const uint32_t level = static_cast<uint32_t>((k / 2) * 3 + k % 2 + 1) * 17;
   return (level << 16) | (level << 8) | level;
 }
+
+#ifdef DEMO_HAVE_GIF
+// giflib writes through this, to a stdio file of ours: made with the usual permissions, and the
+// same code on every system.
+int WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* file = static_cast<std::FILE*>(gif->UserData);
+  return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), file));
+}
+#endif
 
 }  // namespace
 
@@ -54,10 +64,16 @@ bool GifWriter::Open(const std::string& path, int32_t width, int32_t height, std
     if (error) *error = "bad size";
     return false;
   }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
   int code = 0;
-  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &code);
+  GifFileType* gif = EGifOpen(file, &WriteToFile, &code);
   if (gif == nullptr) {
     if (error) *error = GifErrorString(code);
+    std::fclose(file);
     return false;
   }
   GifColorType colours[256];
@@ -77,9 +93,11 @@ bool GifWriter::Open(const std::string& path, int32_t width, int32_t height, std
       EGifPutExtensionBlock(gif, 3, kLoop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK) {
     if (error) *error = GifErrorString(gif->Error);
     EGifCloseFile(gif, &code);
+    std::fclose(file);
     return false;
   }
   gif_ = gif;
+  file_ = file;
   width_ = width;
   height_ = height;
   frames_ = 0;
@@ -129,10 +147,13 @@ bool GifWriter::Add(const Picture& frame, int delayCs) {
 
 bool GifWriter::Close() {
   auto* gif = static_cast<GifFileType*>(gif_);
+  auto* file = static_cast<std::FILE*>(file_);
   gif_ = nullptr;
+  file_ = nullptr;
   if (gif == nullptr) return false;
   int code = 0;
-  return EGifCloseFile(gif, &code) == GIF_OK;
+  const bool written = EGifCloseFile(gif, &code) == GIF_OK;  // writes the trailer
+  return std::fclose(file) == 0 && written;
 }
 
 #else  // no giflib

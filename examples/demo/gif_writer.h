@@ -30,7 +30,8 @@ class GifWriter {
   static uint8_t IndexOf(uint32_t rgb);  // the palette entry that shows `rgb`
 
  private:
-  void* gif_ = nullptr;
+  void* gif_ = nullptr;   // GifFileType
+  void* file_ = nullptr;  // std::FILE
   int32_t width_ = 0;
   int32_t height_ = 0;
   int frames_ = 0;

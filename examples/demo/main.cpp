@@ -105,6 +105,10 @@ int Parse(int argc, char** argv, Args* a) {
     }
   }
   if (a->window && !a->framesGiven) a->game.frames = 0;
+  if (!a->window && a->game.frames == 0) {
+    std::fprintf(stderr, "blitfield_demo: a headless run needs --frames 1 or more\n");
+    return 2;
+  }
   return 0;
 }
 

@@ -1,6 +1,6 @@
-// hello: the smallest program for the emulated host. A red ball crosses a field over a checked
-// backdrop; the NextFrame handler moves it and stops the run at the right edge; the window is
-// saved as hello.png and the host's report must be clean.
+// hello: the smallest program for the emulated host. A red ball crosses a field; the NextFrame
+// handler moves it and stops the run at the right edge; the window is saved as hello.png, and the
+// host's report must be clean (Finish gives back the uses the program still holds).
 //   hello [plug-in path]
 #include "host/zunohost.h"
 
@@ -8,14 +8,10 @@ int main(int argc, char** argv) {
   zuno::Host host(argc > 1 ? argv[1] : BLITFIELD_PLUGIN_PATH);
   zuno::Window& window = host.OpenWindow(320, 240);
   zuno::Ref field = host.AddControl(window, "Blitfield", 0, 0, 320, 240);
-  zuno::Ref checks = host.MakePicture(64, 64, 32, [](int32_t x, int32_t y) {
-    return (x / 32 + y / 32) % 2 ? zuno::Rgb{51, 153, 51} : zuno::Rgb{102, 204, 102};
-  });
   zuno::Ref ball = host.MakePicture(32, 32, 32, [](int32_t x, int32_t y) {
     const int32_t dx = x - 16, dy = y - 16;  // white is transparent in a sprite
     return dx * dx + dy * dy < 256 ? zuno::Rgb{255, 0, 0} : zuno::Rgb{255, 255, 255};
   });
-  host.Set(field, "Backdrop", checks);
   zuno::Ref sprite = host.Call(field, "NewSprite", {ball, 10, 100}).ref;
   host.OnEvent(field, "NextFrame", [&](zuno::Ref self) {
     host.Set(sprite, "X", host.Get(sprite, "X").integer + 4);
@@ -24,6 +20,5 @@ int main(int argc, char** argv) {
   host.Show(window);
   host.Call(field, "Run");
   host.SavePng(window, "hello.png");
-  for (zuno::Ref r : {sprite, ball, checks}) host.Release(r);
   return host.Finish().clean() ? 0 : 1;
 }

@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
       host.MakePicture(100, 100, 32, [](int32_t u, int32_t v) { return Grass(u, v); });
   host.Set(field, "Backdrop", grass);
   host.Release(grass);  // the field holds its own use
-  const zuno::Ref shipPicture = host.MakePicture(
-      kShipSide, kShipSide, 32, [](int32_t, int32_t) { return kShip; });
+  const zuno::Ref shipPicture =
+      host.MakePicture(kShipSide, kShipSide, 32, [](int32_t, int32_t) { return kShip; });
   ship = host.Call(field, "NewSprite", {shipPicture, 150, 100}).ref;
   host.Release(shipPicture);
   host.Call(field, "Run");
@@ -115,16 +115,16 @@ int main(int argc, char** argv) {
   const int32_t scrollY = host.Get(field, "ScrollY").integer;
   const int32_t screenX = host.Get(ship, "ScreenX").integer;
   const int32_t screenY = host.Get(ship, "ScreenY").integer;
-  std::printf("%d frames, %d tiles painted, view at (%d, %d), ship on screen at (%d, %d)\n",
-              frames, tiles, scrollX, scrollY, screenX, screenY);
+  std::printf("%d frames, %d tiles painted, view at (%d, %d), ship on screen at (%d, %d)\n", frames,
+              tiles, scrollX, scrollY, screenX, screenY);
   if (scrollX != 3 * kFrames || scrollY != kFrames) return Failed("the view is not where it went");
   if (screenX != 150 || screenY != 100) return Failed("the ship left its place on the screen");
 
   int wrong = 0;
   for (int32_t y = 0; y < kHeight; ++y) {
     for (int32_t x = 0; x < kWidth; ++x) {
-      const bool onShip = x >= screenX && x < screenX + kShipSide && y >= screenY &&
-                          y < screenY + kShipSide;
+      const bool onShip =
+          x >= screenX && x < screenX + kShipSide && y >= screenY && y < screenY + kShipSide;
       const zuno::Rgb want = onShip ? kShip : World(int64_t{x} + scrollX, int64_t{y} + scrollY);
       if (!(host.WindowPixel(window, x, y) == want) && wrong++ == 0) {
         std::printf("first wrong pixel at view (%d, %d)\n", x, y);

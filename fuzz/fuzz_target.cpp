@@ -1,0 +1,17 @@
+// The libFuzzer entry: every input is one hostile host program (harness.h). The figures are
+// printed when the run ends.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz/harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::atexit(fuzz::PrintFigures);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::RunInput(data, size);
+  return 0;
+}

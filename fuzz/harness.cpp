@@ -1,0 +1,995 @@
+// The hostile host program. Contents:
+//   [limits]     what bounds the work of one input
+//   [state]      what the program knows: windows, fields, sprites, pictures, armed handlers
+//   [selection]  operands that name objects
+//   [actions]    one function per opcode of script.h
+//   [handlers]   NextFrame, Collision and PaintTile, each running armed sub-programs
+//   [oracles]    after every action: structure, taint bookkeeping, the differential render
+//
+// The differential render is compared only where composition is defined to equal it: after a
+// composition that nothing has touched since (the end of Update, of Scroll outside Run, of a
+// frame of Run seen from the next frame or from Run's return), on a field that is alone on its
+// window, without a tile painting under way, and on a field whose history is "tame": distinct
+// priorities, no direct ScrollX/ScrollY writes, positions, sizes and scroll far from the 16-bit
+// limits, no host entry ever withheld, run time throughout, pictures unchanged after they were
+// handed over, and its PaintTile handler as it was when the field was made.
+#include "fuzz/harness.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/blitfield_state.h"
+#include "engine/sprite_data.h"
+#include "fuzz/oracles.h"
+#include "fuzz/reference_render.h"
+#include "fuzz/script.h"
+#include "fuzz/tile_art.h"
+#include "gfx/offscreen_image.h"
+#include "host/zunohost.h"
+
+#ifndef BLITFIELD_PLUGIN_PATH
+#error "BLITFIELD_PLUGIN_PATH must name the plug-in library"
+#endif
+
+namespace fuzz {
+
+Figures& Totals() {
+  static Figures figures;
+  return figures;
+}
+
+void PrintFigures() {
+  const Figures& f = Totals();
+  std::fprintf(stderr,
+               "fuzz figures: %llu inputs, %llu host calls, %llu program calls, %llu frames, "
+               "%llu frames compared\n",
+               static_cast<unsigned long long>(f.inputs),
+               static_cast<unsigned long long>(f.hostCalls),
+               static_cast<unsigned long long>(f.programCalls),
+               static_cast<unsigned long long>(f.frames),
+               static_cast<unsigned long long>(f.framesCompared));
+}
+
+const char* PluginPath() {
+  return BLITFIELD_PLUGIN_PATH;
+}
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "\n==== fuzz oracle failure ====\n%s\n", what.c_str());
+  PrintFigures();
+  std::fflush(stderr);
+  std::abort();
+}
+
+namespace {
+
+using blitfield::BlitfieldState;
+using blitfield::SpriteData;
+using zuno::Ref;
+using zuno::Rgb;
+using zuno::Value;
+
+// [limits]
+constexpr int kMaxWindows = 4;
+constexpr int kMaxFields = 6;
+constexpr int kMaxSprites = 24;
+constexpr int kMaxPictures = 12;
+constexpr int kMaxActions = 700;
+constexpr uint64_t kMaxFrames = 160;
+constexpr int kMaxDepth = 5;
+constexpr int kMaxArmed = 8;
+constexpr int64_t kMaxPictureArea = 1 << 16;  // pixels of a picture that is really made
+constexpr int64_t kMaxControlArea = 1 << 18;  // pixels of a control's rectangle
+constexpr int32_t kTameCoordinate = 8000;
+constexpr int32_t kTameScroll = 16000;
+constexpr int32_t kTameSize = 1024;
+constexpr int32_t kTameControl = 2048;
+
+constexpr int32_t kWindowSizes[10] = {1, 8, 63, 64, 65, 100, 130, 200, 257, 320};
+constexpr int32_t kControlSizes[16] = {1,   2,   63,  64, 65, 100,   127, 128,
+                                       129, 150, 200, 257, 0,  -5,    32767, 3000};
+constexpr int32_t kControlOffsets[16] = {0,  0,   1,   5,  17,   40,    -10,  -64,
+                                         100, 250, 0,  3,  -1, 2000, -3000, 32000};
+constexpr int32_t kPictureSizes[16] = {1,  2,   7,  8,  16, 31,    32,    33,
+                                       64, 65, 100, 0, -4, 60000, 32767, 40000};
+constexpr int32_t kPictureDepths[8] = {8, 16, 24, 32, 1, 0, 4, 15};
+constexpr int kKeys[12] = {0x25, 0x26, 0x27, 0x28, 0x20, 0x0D, 0x1B, 0x10, 0x41, 0x5A, 0x90, 0x01};
+
+struct Context {
+  int depth = 0;
+  int field = -1;           // the field whose event runs this, or -1
+  Ref s1 = nullptr;         // Collision's sprites
+  Ref s2 = nullptr;
+};
+
+// [state]
+struct WindowRec {
+  zuno::Window* window = nullptr;
+  int fieldsEver = 0;
+};
+
+struct FieldRec {
+  Ref ref = nullptr;
+  int window = -1;  // -1: made with NewInstance, on no window
+  bool art = false;  // its PaintTile handler draws the tile art, as it did from the start
+  uint32_t artSeed = 0;
+  bool taint = false;  // its history leaves the differential render undefined
+  int framesThisRun = 0;
+  int frameCap = 0;
+  int paintDepth = 0;
+  int updateDepth = 0;
+  bool dirty = false;  // program code ran between two frames of its Run
+};
+
+struct Armed {
+  EventKind event;
+  int countdown;
+  std::vector<uint8_t> program;
+};
+
+class Harness {
+ public:
+  Harness(const uint8_t* data, size_t size) : main_(data, size) {}
+
+  void Run();
+
+ private:
+  // [actions]
+  void Exec(Reader r, const Context& ctx);
+  void Step(Reader& r, const Context& ctx);
+  void Dispatch(Op op, Reader& r, const Context& ctx);
+  void OpenWindow(Reader& r);
+  void AddField(Reader& r, bool onWindow);
+  void NewPicture(Reader& r);
+  void ReleaseOrHold(Reader& r, const Context& ctx, bool release);
+  void SetSprite(Reader& r, const Context& ctx);
+  void GetSprite(Reader& r, const Context& ctx);
+  void SetField(Reader& r, const Context& ctx);
+  void GetField(Reader& r, const Context& ctx);
+  void RunField(Reader& r, const Context& ctx);
+  void Method(int f, const char* name, std::vector<Value> args = {});
+  void Update(int f);
+  void Scroll(int f, int32_t dx, int32_t dy);
+  void SetSurface(int f, int which, int32_t value);
+  void MoveControl(Reader& r, const Context& ctx);
+  void Post(Reader& r, const Context& ctx);
+  void Arm(Reader& r);
+  void SetHandler(int f, EventKind event, bool on);
+  void Invalidate(int w, bool raw);
+  void CloseIfHolding(Ref sprite);
+
+  // [handlers]
+  void OnNextFrame(int f);
+  void OnCollision(int f, Ref s1, Ref s2);
+  void OnPaintTile(int f, Ref g, int32_t xpos, int32_t ypos);
+  void RunArmed(EventKind event, const Context& ctx);
+
+  // [selection]
+  int PickWindow(Reader& r, bool open);
+  int PickField(Reader& r, const Context& ctx);
+  Ref PickSprite(Reader& r, const Context& ctx);
+  Ref PickPicture(Reader& r);  // may be nil
+  bool LiveField(int f) const;
+  BlitfieldState* State(int f) const;
+
+  // [oracles]
+  void Check(const char* what);
+  void UpdateTaint();
+  void CompareField(int f, const char* when);
+  bool Running(int f) const { return LiveField(f) && State(f)->running != 0; }
+
+  void Count() { ++programCalls_; }
+
+  Reader main_;
+  std::unique_ptr<zuno::Host> host_;
+  std::vector<WindowRec> windows_;
+  std::vector<FieldRec> fields_;
+  std::vector<Ref> sprites_;
+  std::vector<Ref> pictures_;
+  std::vector<Armed> armed_;
+  std::deque<std::vector<uint8_t>> posted_;  // programs of posted actions, kept while they wait
+  int actions_ = 0;
+  int spritesMade_ = 0;
+  int picturesMade_ = 0;
+  int fieldsMade_ = 0;
+  uint64_t frames_ = 0;
+  uint64_t compared_ = 0;
+  uint64_t programCalls_ = 0;
+  bool globalTaint_ = false;
+  int dispatchDepth_ = 0;
+  std::string lastAction_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The run of one input.
+
+void Harness::Run() {
+  zuno::Options options;
+  options.logCalls = false;
+  options.runLimitMs = 200000;
+  const uint8_t flags = main_.Byte();
+  if ((flags & kWithholdSome) != 0) {
+    uint32_t mask = 0;
+    for (int i = 0; i < 3; ++i) mask |= uint32_t{main_.Byte()} << (8 * i);
+    for (int i = 0; i < kEntryCount; ++i) {
+      if ((mask >> i) & 1) options.withheld.insert(kEntryNames[i]);
+    }
+    globalTaint_ = globalTaint_ || !options.withheld.empty();
+  }
+  if ((flags & kDesignTime) != 0) {
+    options.runtime = false;
+    globalTaint_ = true;
+  }
+  if ((flags & kWallClockStep) != 0) options.autoAdvanceMs = 7;
+
+  host_ = std::make_unique<zuno::Host>(PluginPath(), options);
+  if (!host_->Loaded()) {
+    // Only a withheld registration entry may keep the classes away; the load itself must work.
+    Fail("the plug-in did not load: " + host_->LoadError());
+  }
+  Check("load");
+  if (host_->Declarations("Blitfield") != nullptr && host_->Declarations("Sprite") != nullptr) {
+    Exec(main_, Context{});
+  }
+  for (const Ref sprite : sprites_) CloseIfHolding(sprite);
+  const zuno::Report& report = host_->Finish();
+  if (!report.clean()) Fail("the host's report at teardown:\n" + report.text);
+
+  Figures& totals = Totals();
+  ++totals.inputs;
+  for (const char* name : kEntryNames) {
+    totals.hostCalls += static_cast<uint64_t>(host_->CallCount(name));
+  }
+  totals.programCalls += programCalls_;
+  totals.frames += frames_;
+  totals.framesCompared += compared_;
+  host_.reset();
+}
+
+void Harness::Exec(Reader r, const Context& ctx) {
+  while (!r.Done() && actions_ < kMaxActions) Step(r, ctx);
+}
+
+void Harness::Step(Reader& r, const Context& ctx) {
+  ++actions_;
+  const Op op = static_cast<Op>(r.Byte() % kOpCount);
+  lastAction_ = "op " + std::to_string(static_cast<int>(op)) + " at depth " +
+                std::to_string(ctx.depth);
+  // Program code that runs inside a dispatched message runs between two frames of every Run
+  // under way, whatever handler it reached through.
+  if (dispatchDepth_ > 0) {
+    for (FieldRec& f : fields_) f.dirty = true;
+  }
+  try {
+    Dispatch(op, r, ctx);
+  } catch (const std::exception& e) {
+    Fail("harness error in " + lastAction_ + ": " + e.what());
+  }
+  Check(lastAction_.c_str());
+}
+
+void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
+  switch (op) {
+    case kOpenWindow:
+      OpenWindow(r);
+      break;
+    case kShowWindow:
+      if (const int w = PickWindow(r, true); w >= 0) {
+        Count();
+        host_->Show(*windows_[w].window);
+      }
+      break;
+    case kCloseWindow:
+      if (const int w = PickWindow(r, true); w >= 0) {
+        Count();
+        host_->CloseWindow(*windows_[w].window);
+      }
+      break;
+    case kPostClose:
+      if (const int w = PickWindow(r, true); w >= 0) host_->PostClose(*windows_[w].window);
+      break;
+    case kInvalidate:
+    case kInvalidateRaw:
+      if (const int w = PickWindow(r, true); w >= 0) Invalidate(w, op == kInvalidateRaw);
+      break;
+    case kAddField:
+      AddField(r, true);
+      break;
+    case kLooseField:
+      AddField(r, false);
+      break;
+    case kNewSprite:
+      if (spritesMade_ < kMaxSprites) {
+        ++spritesMade_;
+        Count();
+        if (const Ref s = host_->NewInstance("Sprite")) sprites_.push_back(s);
+      }
+      break;
+    case kNewPicture:
+      NewPicture(r);
+      break;
+    case kRelease:
+    case kHold:
+      ReleaseOrHold(r, ctx, op == kRelease);
+      break;
+    case kSetSprite:
+      SetSprite(r, ctx);
+      break;
+    case kGetSprite:
+      GetSprite(r, ctx);
+      break;
+    case kSetField:
+      SetField(r, ctx);
+      break;
+    case kGetField:
+      GetField(r, ctx);
+      break;
+    case kRun:
+      RunField(r, ctx);
+      break;
+    case kStop:
+      if (const int f = PickField(r, ctx); f >= 0) Method(f, "Stop");
+      break;
+    case kCloseMethod:
+      if (const int f = PickField(r, ctx); f >= 0) Method(f, "Close");
+      break;
+    case kUpdate:
+      if (const int f = PickField(r, ctx); f >= 0) Update(f);
+      break;
+    case kFieldNewSprite: {
+      const int f = PickField(r, ctx);
+      const Ref p = PickPicture(r);
+      const int32_t x = r.Int();
+      const int32_t y = r.Int();
+      if (f >= 0 && spritesMade_ < kMaxSprites) {
+        ++spritesMade_;
+        Count();
+        const Value v = host_->Call(fields_[f].ref, "NewSprite", {p, x, y});
+        if (v.ref != nullptr) sprites_.push_back(v.ref);
+      }
+      break;
+    }
+    case kAttach: {
+      const int f = PickField(r, ctx);
+      const Ref s = r.Byte() % 8 == 0 ? nullptr : PickSprite(r, ctx);
+      if (f >= 0) Method(f, "Attach", {s});
+      break;
+    }
+    case kKeyTest: {
+      const int f = PickField(r, ctx);
+      const int32_t code = r.Int();
+      if (f >= 0) Method(f, "KeyTest", {code});
+      break;
+    }
+    case kScroll: {
+      const int f = PickField(r, ctx);
+      const int32_t dx = r.Int();
+      const int32_t dy = r.Int();
+      if (f >= 0) Scroll(f, dx, dy);
+      break;
+    }
+    case kPaintTileCall: {
+      const int f = PickField(r, ctx);
+      const int32_t c = r.Int();
+      const int32_t row = r.Int();
+      if (f >= 0) Method(f, "PaintTile", {c, row});
+      break;
+    }
+    case kSpriteClose:
+      if (const Ref s = PickSprite(r, ctx)) {
+        Count();
+        host_->Call(s, "Close");
+      }
+      break;
+    case kRedraw:
+      if (const int f = PickField(r, ctx); f >= 0 && fields_[f].window >= 0) {
+        if (host_->ClassOf(fields_[f].ref) == "Blitfield") {
+          Count();
+          for (FieldRec& other : fields_) other.dirty = true;
+          host_->Redraw(fields_[f].ref);
+        }
+      }
+      break;
+    case kMoveControl:
+      MoveControl(r, ctx);
+      break;
+    case kKey: {
+      const int vk = kKeys[r.Byte() % 12];
+      if (r.Byte() % 2 == 0) {
+        host_->KeyDown(vk);
+      } else {
+        host_->KeyUp(vk);
+      }
+      break;
+    }
+    case kMouse:
+      host_->MouseButton(r.Byte() % 4 == 0);
+      break;
+    case kAdvance:
+      host_->Advance(r.Byte());
+      break;
+    case kPost:
+      Post(r, ctx);
+      break;
+    case kDispatch:
+      if (ctx.depth < kMaxDepth) host_->DispatchPending();
+      break;
+    case kArm:
+      Arm(r);
+      break;
+    case kWithhold: {
+      const char* name = kEntryNames[r.Byte() % kEntryCount];
+      const bool on = r.Byte() % 2 == 0;
+      if (on) globalTaint_ = true;
+      host_->SetWithheld(name, on);
+      break;
+    }
+    case kRuntime: {
+      const bool on = r.Byte() % 4 != 0;
+      if (!on) globalTaint_ = true;
+      host_->SetRuntime(on);
+      break;
+    }
+    case kHandler: {
+      const int f = PickField(r, ctx);
+      const auto event = static_cast<EventKind>(r.Byte() % kEventCount);
+      const bool on = r.Byte() % 2 == 0;
+      if (f >= 0) SetHandler(f, event, on);
+      break;
+    }
+    case kDrawOnPicture: {
+      const Ref p = PickPicture(r);
+      const uint8_t a = r.Byte();
+      const uint8_t b = r.Byte();
+      if (p != nullptr) {
+        globalTaint_ = true;
+        host_->FillRect(p, a % 16, b % 16, 1 + a / 16, 1 + b / 16, kArtPalette[(a ^ b) % 8]);
+      }
+      break;
+    }
+    case kOpCount:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [actions]
+
+void Harness::OpenWindow(Reader& r) {
+  const uint8_t a = r.Byte();
+  const uint8_t b = r.Byte();
+  if (static_cast<int>(windows_.size()) >= kMaxWindows) return;
+  zuno::Window& w = host_->OpenWindow(kWindowSizes[a % 10], kWindowSizes[b % 10]);
+  windows_.push_back(WindowRec{&w, 0});
+}
+
+// A control's rectangle from two bytes, kept within the work bounds of one input.
+zuno::Bounds Geometry(uint8_t sizes, uint8_t offsets) {
+  zuno::Bounds b{kControlOffsets[offsets & 15], kControlOffsets[offsets >> 4],
+                 kControlSizes[sizes & 15], kControlSizes[sizes >> 4]};
+  if (int64_t{std::max(b.width, 0)} * std::max(b.height, 0) > kMaxControlArea) {
+    if (b.width > b.height) {
+      b.height = 8;
+    } else {
+      b.width = 8;
+    }
+  }
+  return b;
+}
+
+void Harness::AddField(Reader& r, bool onWindow) {
+  const int w = onWindow ? PickWindow(r, true) : -1;
+  const uint8_t sizes = r.Byte();
+  const uint8_t offsets = r.Byte();
+  const uint8_t handlers = r.Byte();
+  const uint32_t seed = r.Byte();
+  if (fieldsMade_ >= kMaxFields || (onWindow && w < 0)) return;
+  ++fieldsMade_;
+  const zuno::Bounds b = Geometry(sizes, offsets);
+  Count();
+  const Ref ref = onWindow ? host_->AddControl(*windows_[w].window, "Blitfield", b.left, b.top,
+                                               b.width, b.height)
+                           : host_->NewInstance("Blitfield");
+  if (ref == nullptr) return;
+  FieldRec rec;
+  rec.ref = ref;
+  rec.window = w;
+  rec.artSeed = seed * 0x01000193u + 7;
+  rec.art = (handlers & 4) != 0;
+  if (w >= 0) ++windows_[w].fieldsEver;
+  fields_.push_back(rec);
+  const int f = static_cast<int>(fields_.size()) - 1;
+  // A control placed on a shown window opened in AddControl: handlers given now were not there
+  // when it opened, as in a program that sets them afterwards.
+  if (host_->Alive(ref)) {
+    if ((handlers & 1) != 0) SetHandler(f, kNextFrame, true);
+    if ((handlers & 2) != 0) SetHandler(f, kCollision, true);
+    if ((handlers & 4) != 0) SetHandler(f, kPaintTile, true);
+    fields_[f].taint = false;  // handlers given at birth are the field's own
+    fields_[f].art = (handlers & 4) != 0;
+  }
+}
+
+// The picture's pixels: white (transparent in a sprite) and colours away from white.
+Rgb PatternColour(uint8_t pattern, int32_t x, int32_t y) {
+  switch (pattern % 6) {
+    case 0:
+      return kArtPalette[(x / 4 + y / 3 + pattern / 6) % 8];
+    case 1:
+      return (x + 2 * y + pattern) % 5 == 0 ? Rgb{255, 255, 255}
+                                             : kArtPalette[(x / 3 + y / 2 + pattern) % 8];
+    case 2:
+      return Rgb{255, 255, 255};
+    case 3:
+      return ((x / 2) + (y / 2)) % 2 == 0 ? Rgb{255, 255, 255} : kArtPalette[pattern % 8];
+    case 4:
+      // Near-white: opaque at depth 24, white at depth 16.
+      return (x + y) % 3 == 0 ? Rgb{252, 252, 252} : kArtPalette[(x + pattern) % 8];
+    default:
+      return x < 2 || y < 2 ? Rgb{255, 255, 255} : kArtPalette[(x * y + pattern) % 8];
+  }
+}
+
+void Harness::NewPicture(Reader& r) {
+  int32_t w = kPictureSizes[r.Byte() % 16];
+  int32_t h = kPictureSizes[r.Byte() % 16];
+  const int32_t depth = kPictureDepths[r.Byte() % 8];
+  const uint8_t pattern = r.Byte();
+  if (picturesMade_ >= kMaxPictures) return;
+  ++picturesMade_;
+  // Sizes the host refuses anyway are asked for as they are; the others are kept small enough.
+  const bool refused = w < 1 || h < 1 || w > 32767 || h > 32767 ||
+                       (depth != 8 && depth != 16 && depth != 24 && depth != 32);
+  if (!refused && int64_t{w} * h > kMaxPictureArea) {
+    if (w >= h) {
+      h = static_cast<int32_t>(std::max<int64_t>(1, kMaxPictureArea / w));
+    } else {
+      w = static_cast<int32_t>(std::max<int64_t>(1, kMaxPictureArea / h));
+    }
+  }
+  const Ref p = host_->MakePicture(
+      w, h, depth, [pattern](int32_t x, int32_t y) { return PatternColour(pattern, x, y); });
+  if (p != nullptr) pictures_.push_back(p);
+}
+
+void Harness::ReleaseOrHold(Reader& r, const Context& ctx, bool release) {
+  const auto kind = static_cast<RefKind>(r.Byte() % kRefKindCount);
+  Ref ref = nullptr;
+  if (kind == kSpriteRef) ref = PickSprite(r, ctx);
+  if (kind == kPictureRef) ref = PickPicture(r);
+  if (kind == kFieldRef) {
+    const int f = PickField(r, ctx);
+    ref = f >= 0 ? fields_[f].ref : nullptr;
+  }
+  if (ref == nullptr || !host_->Alive(ref)) return;
+  if (release) {
+    if (host_->ProgramUses(ref) == 0) return;
+    // A Sprite has no hook that tells the library it goes: a program that drops the last use of
+    // a sprite that shows a picture closes it first, or the picture's use is lost with it.
+    if (kind == kSpriteRef && host_->Uses(ref) == 1) CloseIfHolding(ref);
+    host_->Release(ref);
+  } else {
+    host_->Hold(ref);
+  }
+}
+
+// Closes a live free sprite that still holds a picture.
+void Harness::CloseIfHolding(Ref sprite) {
+  if (host_->ClassOf(sprite) != "Sprite") return;
+  const auto* s = reinterpret_cast<const SpriteData*>(host_->RecordOf(sprite));
+  if (s->owner != nullptr || s->picture == nullptr) return;
+  Count();
+  host_->Call(sprite, "Close");
+  Check("closing a free sprite");
+}
+
+void Harness::SetSprite(Reader& r, const Context& ctx) {
+  const Ref s = PickSprite(r, ctx);
+  const int prop = r.Byte() % 7;
+  if (prop == 4) {
+    const Ref p = PickPicture(r);
+    if (s != nullptr) {
+      Count();
+      host_->Set(s, "Image", p);
+    }
+    return;
+  }
+  const int32_t v = r.Int();
+  if (s == nullptr) return;
+  Count();
+  host_->Set(s, kSpriteProps[prop], v);
+}
+
+void Harness::GetSprite(Reader& r, const Context& ctx) {
+  const Ref s = PickSprite(r, ctx);
+  const int prop = r.Byte() % 7;
+  if (s == nullptr) return;
+  Count();
+  host_->Get(s, kSpriteProps[prop]);
+}
+
+void Harness::SetField(Reader& r, const Context& ctx) {
+  const int f = PickField(r, ctx);
+  const int prop = r.Byte() % 11;
+  if (prop == 1 || prop == 2) {
+    const bool on = r.Byte() % 2 == 0;
+    if (f >= 0) {
+      Count();
+      host_->Set(fields_[f].ref, kFieldProps[prop], on);
+    }
+    return;
+  }
+  if (prop == 3) {
+    const Ref p = PickPicture(r);
+    if (f >= 0) {
+      Count();
+      host_->Set(fields_[f].ref, "Backdrop", p);
+    }
+    return;
+  }
+  const int32_t v = r.Int();
+  if (f < 0) return;
+  if (prop >= 5 && prop <= 8) {
+    SetSurface(f, prop == 5 ? 2 : prop == 6 ? 3 : prop == 7 ? 0 : 1, v);
+    return;
+  }
+  if (prop == 9 || prop == 10) fields_[f].taint = true;
+  Count();
+  host_->Set(fields_[f].ref, kFieldProps[prop], v);
+}
+
+void Harness::GetField(Reader& r, const Context& ctx) {
+  const int f = PickField(r, ctx);
+  const int prop = r.Byte() % 11;
+  if (f < 0) return;
+  Count();
+  host_->Get(fields_[f].ref, kFieldProps[prop]);
+}
+
+// The Surface properties, with the other side made small first when the rectangle would
+// outgrow the work bounds.
+void Harness::SetSurface(int f, int which, int32_t value) {
+  static constexpr const char* kNames[4] = {"SurfaceLeft", "SurfaceTop", "SurfaceWidth",
+                                            "SurfaceHeight"};
+  const Ref ref = fields_[f].ref;
+  if (which >= 2 && value > 0) {
+    const zuno::Bounds b = host_->ControlBounds(ref);
+    const int32_t other = which == 2 ? b.height : b.width;
+    if (int64_t{value} * std::max(other, 0) > kMaxControlArea) {
+      const int32_t small =
+          static_cast<int32_t>(std::max<int64_t>(1, kMaxControlArea / std::min(value, 32767) / 2));
+      Count();
+      host_->Set(ref, kNames[which == 2 ? 3 : 2], std::min(small, 8));
+    }
+  }
+  Count();
+  host_->Set(ref, kNames[which], value);
+}
+
+void Harness::MoveControl(Reader& r, const Context& ctx) {
+  const int f = PickField(r, ctx);
+  const uint8_t sizes = r.Byte();
+  const uint8_t offsets = r.Byte();
+  if (f < 0 || host_->ClassOf(fields_[f].ref) != "Blitfield") return;
+  host_->SetControlBounds(fields_[f].ref, Geometry(sizes, offsets));
+}
+
+void Harness::Method(int f, const char* name, std::vector<Value> args) {
+  Count();
+  host_->Call(fields_[f].ref, name, std::move(args));
+}
+
+void Harness::RunField(Reader& r, const Context& ctx) {
+  const int f = PickField(r, ctx);
+  const uint8_t cap = r.Byte();
+  const uint8_t budget = r.Byte();
+  if (f < 0 || ctx.depth >= kMaxDepth) return;
+  FieldRec& rec = fields_[f];
+  const bool fresh = !Running(f);
+  if (fresh) {
+    rec.framesThisRun = 0;
+    rec.frameCap = 1 + cap % 24;
+    rec.dirty = false;
+    host_->StopRunAfter(rec.ref, 20 + budget % 200);
+  }
+  Method(f, "Run");
+  // The last frame's composition, unless program code ran after it.
+  if (fresh && fields_[f].framesThisRun > 0 && !fields_[f].dirty) {
+    CompareField(f, "Run returned");
+  }
+}
+
+void Harness::Update(int f) {
+  ++fields_[f].updateDepth;
+  Method(f, "Update");
+  --fields_[f].updateDepth;
+  CompareField(f, "Update returned");
+}
+
+void Harness::Scroll(int f, int32_t dx, int32_t dy) {
+  const bool running = Running(f);
+  Method(f, "Scroll", {dx, dy});
+  if (!running && !Running(f) && (dx != 0 || dy != 0)) CompareField(f, "Scroll returned");
+}
+
+void Harness::Post(Reader& r, const Context& ctx) {
+  const Reader sub = r.Sub();
+  if (ctx.depth >= kMaxDepth || posted_.size() >= 64) return;
+  std::vector<uint8_t> program;
+  Reader copy = sub;
+  while (!copy.Done()) program.push_back(copy.Byte());
+  posted_.push_back(std::move(program));
+  const std::vector<uint8_t>* stored = &posted_.back();
+  const int depth = ctx.depth + 1;
+  host_->PostAction([this, stored, depth] {
+    Context inner;
+    inner.depth = depth;
+    ++dispatchDepth_;
+    Exec(Reader(stored->data(), stored->size()), inner);
+    --dispatchDepth_;
+  });
+}
+
+void Harness::Arm(Reader& r) {
+  const auto event = static_cast<EventKind>(r.Byte() % kEventCount);
+  const int countdown = r.Byte() % 16;
+  Reader sub = r.Sub();
+  if (static_cast<int>(armed_.size()) >= kMaxArmed) return;
+  Armed a{event, countdown, {}};
+  while (!sub.Done()) a.program.push_back(sub.Byte());
+  armed_.push_back(std::move(a));
+}
+
+void Harness::SetHandler(int f, EventKind event, bool on) {
+  const Ref ref = fields_[f].ref;
+  if (host_->ClassOf(ref) != "Blitfield") return;
+  static constexpr const char* kNames[kEventCount] = {"NextFrame", "Collision", "PaintTile"};
+  if (event == kPaintTile) {
+    fields_[f].taint = true;
+    fields_[f].art = on;
+  }
+  if (!on) {
+    host_->ClearEvent(ref, kNames[event]);
+    return;
+  }
+  switch (event) {
+    case kNextFrame:
+      host_->OnEvent(ref, "NextFrame", [this, f](Ref) { OnNextFrame(f); });
+      break;
+    case kCollision:
+      host_->OnEvent(ref, "Collision", [this, f](Ref, Ref s1, Ref s2) { OnCollision(f, s1, s2); });
+      break;
+    default:
+      host_->OnEvent(ref, "PaintTile", [this, f](Ref, Ref g, int32_t xpos, int32_t ypos) {
+        OnPaintTile(f, g, xpos, ypos);
+      });
+      break;
+  }
+}
+
+void Harness::Invalidate(int w, bool raw) {
+  if (raw) {
+    globalTaint_ = true;
+    host_->Invalidate(*windows_[w].window);
+    return;
+  }
+  // What WM_PAINT does, as a program action: the window's controls redraw when it is dispatched.
+  zuno::Window* window = windows_[w].window;
+  host_->PostAction([this, window] {
+    for (FieldRec& f : fields_) f.dirty = true;
+    if (!window->open()) return;
+    const std::vector<Ref> controls = window->controls();
+    for (const Ref c : controls) {
+      if (host_->ClassOf(c) == "Blitfield") {
+        Count();
+        host_->Redraw(c);
+      }
+    }
+    Check("redraw of a window");
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// [handlers]
+
+void Harness::OnNextFrame(int f) {
+  ++frames_;
+  FieldRec& rec = fields_[f];
+  const bool runFrame = Running(f) && rec.updateDepth == 0;
+  if (runFrame) {
+    // The previous frame of this Run was composed, and nothing ran since but what set `dirty`.
+    if (rec.framesThisRun > 0 && !rec.dirty) CompareField(f, "next frame");
+    rec.dirty = false;
+  }
+  if (Running(f)) {
+    ++fields_[f].framesThisRun;
+    if (fields_[f].framesThisRun >= fields_[f].frameCap || frames_ >= kMaxFrames) {
+      Method(f, "Stop");
+    }
+  }
+  Context ctx;
+  ctx.field = f;
+  ctx.depth = 1;
+  RunArmed(kNextFrame, ctx);
+}
+
+void Harness::OnCollision(int f, Ref s1, Ref s2) {
+  Context ctx;
+  ctx.field = f;
+  ctx.depth = 1;
+  ctx.s1 = s1;
+  ctx.s2 = s2;
+  RunArmed(kCollision, ctx);
+}
+
+void Harness::OnPaintTile(int f, Ref g, int32_t xpos, int32_t ypos) {
+  FieldRec& rec = fields_[f];
+  ++rec.paintDepth;
+  if (rec.art && g != nullptr && host_->Alive(g)) {
+    const BlitfieldState* st = State(f);
+    const TileArt art = ArtOf(xpos, ypos, rec.artSeed, st != nullptr && st->backdrop != nullptr);
+    if (art.fill) host_->FillRect(g, 0, 0, 64, 64, art.fillColour);
+    if (art.rect) host_->FillRect(g, art.x, art.y, art.w, art.h, art.rectColour);
+  }
+  Context ctx;
+  ctx.field = f;
+  ctx.depth = 1;
+  RunArmed(kPaintTile, ctx);
+  --fields_[f].paintDepth;
+}
+
+// Every armed program of this event whose countdown ran out, each once.
+void Harness::RunArmed(EventKind event, const Context& ctx) {
+  for (size_t i = 0; i < armed_.size();) {
+    if (armed_[i].event != event || armed_[i].countdown-- > 0) {
+      ++i;
+      continue;
+    }
+    std::vector<uint8_t> program = std::move(armed_[i].program);
+    armed_.erase(armed_.begin() + static_cast<std::ptrdiff_t>(i));
+    Context inner = ctx;
+    inner.depth = std::max(ctx.depth, 1) + 1;
+    if (inner.depth > kMaxDepth) continue;
+    Exec(Reader(program.data(), program.size()), inner);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [selection]
+
+bool Harness::LiveField(int f) const {
+  return f >= 0 && f < static_cast<int>(fields_.size()) && host_->Alive(fields_[f].ref) &&
+         host_->ClassOf(fields_[f].ref) == "Blitfield";
+}
+
+BlitfieldState* Harness::State(int f) const {
+  if (!LiveField(f)) return nullptr;
+  return reinterpret_cast<BlitfieldState*>(host_->RecordOf(fields_[f].ref));
+}
+
+int Harness::PickWindow(Reader& r, bool open) {
+  const uint8_t b = r.Byte();
+  std::vector<int> candidates;
+  for (size_t i = 0; i < windows_.size(); ++i) {
+    if (!open || windows_[i].window->open()) candidates.push_back(static_cast<int>(i));
+  }
+  if (candidates.empty()) return -1;
+  return candidates[b % candidates.size()];
+}
+
+int Harness::PickField(Reader& r, const Context& ctx) {
+  const uint8_t b = r.Byte();
+  if (ctx.field >= 0 && b % 4 == 0 && LiveField(ctx.field)) return ctx.field;
+  std::vector<int> candidates;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (LiveField(static_cast<int>(i))) candidates.push_back(static_cast<int>(i));
+  }
+  if (candidates.empty()) return -1;
+  return candidates[(b / 4) % candidates.size()];
+}
+
+Ref Harness::PickSprite(Reader& r, const Context& ctx) {
+  const uint8_t b = r.Byte();
+  auto live = [this](Ref s) { return s != nullptr && host_->ClassOf(s) == "Sprite"; };
+  if (b % 8 == 1 && live(ctx.s1)) return ctx.s1;
+  if (b % 8 == 2 && live(ctx.s2)) return ctx.s2;
+  std::vector<Ref> candidates;
+  std::set<Ref> seen;
+  for (const Ref s : sprites_) {
+    if (live(s) && seen.insert(s).second) candidates.push_back(s);
+  }
+  if (candidates.empty()) return nullptr;
+  return candidates[(b / 8) % candidates.size()];
+}
+
+Ref Harness::PickPicture(Reader& r) {
+  const uint8_t b = r.Byte();
+  if (b % 8 == 0) return nullptr;
+  std::vector<Ref> candidates;
+  for (const Ref p : pictures_) {
+    if (host_->Alive(p) && host_->FormatOf(p).width > 0) candidates.push_back(p);
+  }
+  if (candidates.empty()) return nullptr;
+  return candidates[(b / 8) % candidates.size()];
+}
+
+// ---------------------------------------------------------------------------------------------
+// [oracles]
+
+void Harness::Check(const char* what) {
+  const std::string problem = CheckStructure(*host_, [this] {
+    std::vector<Ref> refs;
+    for (const FieldRec& f : fields_) refs.push_back(f.ref);
+    return refs;
+  }(), sprites_);
+  if (!problem.empty()) Fail(std::string("after ") + what + ": " + problem);
+  UpdateTaint();
+}
+
+bool Tame(int32_t v, int32_t limit) {
+  return v >= -limit && v <= limit;
+}
+
+void Harness::UpdateTaint() {
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    FieldRec& rec = fields_[i];
+    const BlitfieldState* st = State(static_cast<int>(i));
+    if (rec.taint || st == nullptr) continue;
+    const zuno::Bounds b = host_->ControlBounds(rec.ref);
+    bool tame = Tame(st->scrollX, kTameScroll) && Tame(st->scrollY, kTameScroll) &&
+                Tame(b.left, kTameControl) && Tame(b.top, kTameControl) &&
+                Tame(b.width, kTameControl) && Tame(b.height, kTameControl);
+    std::set<int32_t> priorities;
+    for (uint32_t k = 0; tame && k < st->sprites.count; ++k) {
+      const auto* s = static_cast<const SpriteData*>(st->sprites.items[k]);
+      tame = priorities.insert(s->priority).second && Tame(s->x, kTameCoordinate) &&
+             Tame(s->y, kTameCoordinate) &&
+             (s->image == nullptr ||
+              (s->image->width <= kTameSize && s->image->height <= kTameSize));
+    }
+    if (!tame) rec.taint = true;
+  }
+}
+
+void Harness::CompareField(int f, const char* when) {
+  UpdateTaint();
+  const FieldRec& rec = fields_[f];
+  if (globalTaint_ || rec.taint || rec.paintDepth > 0 || rec.window < 0 || !LiveField(f)) return;
+  const WindowRec& w = windows_[rec.window];
+  if (w.fieldsEver != 1 || !w.window->open()) return;
+  const BlitfieldState* st = State(f);
+  const zuno::Bounds b = host_->ControlBounds(rec.ref);
+  if (st->frameBuffer == nullptr || st->frameBuffer->width != b.width ||
+      st->frameBuffer->height != b.height) {
+    return;
+  }
+  RenderInput in;
+  in.host = host_.get();
+  in.window = w.window;
+  in.field = rec.ref;
+  in.art = rec.art;
+  in.artSeed = rec.artSeed;
+  std::string why;
+  const RenderResult result = CompareWithReference(in, &why);
+  if (result == RenderResult::kDiffers) {
+    Fail(std::string("the window differs from the from-scratch render (") + when + ", after " +
+         lastAction_ + ", frame " + std::to_string(frames_) + ")\n" + why);
+  }
+  if (result == RenderResult::kEqual) ++compared_;
+}
+
+}  // namespace
+
+void RunInput(const uint8_t* data, size_t size) {
+  Harness harness(data, size);
+  harness.Run();
+}
+
+}  // namespace fuzz
