@@ -109,6 +109,22 @@ void BM_SpriteMasked(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteMasked)->Args({8, 8})->Args({32, 24})->Args({24, 24})->Args({32, 32});
 
+// The same into a 96 x 96 frame that stays in the first-level cache: the kernel's own cost.
+void BM_SpriteMaskedCached(benchmark::State& state) {
+  const auto from = static_cast<int32_t>(state.range(0));
+  const auto to = static_cast<int32_t>(state.range(1));
+  const Sprite sprite(0, from);
+  Store frame(96, 96, to);
+  PaintTiles(frame.s);
+  int32_t i = 0;
+  for (auto _ : state) {
+    const int32_t at = (i++ & 63);
+    pixels::BlitMasked(sprite.image.s, sprite.mask.s, 0, 0, 32, 32, frame.s, at, at / 2);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SpriteMaskedCached)->Args({8, 8})->Args({32, 24})->Args({24, 24})->Args({32, 32});
+
 // Range: depth of both buffers. The tile buffer of a 640 x 480 view is 768 x 640.
 void BM_RestorePlace(benchmark::State& state) {
   const auto depth = static_cast<int32_t>(state.range(0));

@@ -51,9 +51,11 @@ int64_t TileSpan(int32_t size) noexcept {
   return ((int64_t{size} + 63) / 64 + 2) * 64;
 }
 
-// A side that is negative or beyond 16 bits gets no image at all.
+// A side beyond 16 bits gets no image at all. A negative side (a control wider than 32767
+// reports a negative 16-bit width) gets an image without pixels, whose size still matches the
+// control's, so that the field is not built again at every check.
 OffscreenImage* MakeBlank(const BlitfieldState* field, int64_t width, int64_t height) noexcept {
-  if (width < 0 || height < 0 || width > INT16_MAX || height > INT16_MAX) return nullptr;
+  if (width > INT16_MAX || height > INT16_MAX) return nullptr;
   return field->blitter->MakeBlankImage(static_cast<int32_t>(width), static_cast<int32_t>(height),
                                         field->depth);
 }
@@ -251,11 +253,13 @@ void ZUNO_CALL BlitfieldBackdropSetter(HostRef instance, int32_t, HostRef pictur
   BlitfieldState* f = BlitfieldStateOf(instance);
   // A closed field keeps no use: nothing would give it back.
   if (f == nullptr || !blitfield::IsLive(f)) return;
+  // Take the new use first, so that the picture survives when it is the one already set and
+  // the field held its last use.
+  blitfield::host::ZUNOLockObject(picture);
   if (f->backdrop != nullptr) blitfield::host::ZUNOUnlockObject(f->backdrop);
   blitfield::DestroyImage(f->backdropImage);
   f->backdropImage = nullptr;
   f->backdrop = picture;
-  blitfield::host::ZUNOLockObject(picture);
   if (blitfield::host::ZUNOinRuntime() && f->tileBuffer != nullptr) {
     blitfield::RebuildHoldingControl(f);
   }

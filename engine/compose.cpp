@@ -151,18 +151,20 @@ void DrawSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
   sprite->changed = 0;
 }
 
+void ComposePlain(BlitfieldState* field, int64_t width, int64_t height) noexcept {
+  FindChanges(field, width, height);
+  DecideErase(field);
+  FindUncovered(field);
+  DecideRedraw(field);
+  RestorePlaces(field);
+  DrawMarked(field);
+}
+
 void ComposeFrame(BlitfieldState* field) noexcept {
   if (field == nullptr || field->frameBuffer == nullptr) return;
   const int64_t width = field->frameBuffer->width;
   const int64_t height = field->frameBuffer->height;
-  if (!ComposeByPlace(field, width, height)) {
-    FindChanges(field, width, height);
-    DecideErase(field);
-    FindUncovered(field);
-    DecideRedraw(field);
-    RestorePlaces(field);
-    DrawMarked(field);
-  }
+  if (!ComposeByPlace(field, width, height)) ComposePlain(field, width, height);
   UpdateScreen(field);
 }
 

@@ -7,10 +7,11 @@
 //     on. A frame in which nothing changed walks the list once and does nothing more.
 //   - Pass 3 asks a grid over the drawn rectangles of the sprites that stay for those under
 //     each restored place; setting `changed` does not depend on the order.
-//   - Pass 4 runs the cascade from a work list over a grid of the current rectangles of the
-//     visible sprites. The marked set is the closure of the seeds under "drags along", which
-//     does not depend on the order in which sprites are looked at; a sprite flagged in pass 3
-//     is a seed as the plain pass would find it.
+//   - Pass 4 runs the cascade from a work list. The marked set is the closure of the seeds
+//     under "drags along", which does not depend on the order in which sprites are looked at;
+//     a sprite flagged in pass 3 is a seed as the plain pass would find it. The seeds are
+//     marked at once, and only the visible sprites that are not seeds go into a grid of
+//     current rectangles: none when every visible sprite moved.
 //   - Pass 5 restores in list order (every restore copies from the unchanged tile buffer), pass
 //     6 draws the marked sprites in list order.
 #include <algorithm>
@@ -53,32 +54,41 @@ struct Lists {
   uint32_t* stack;  // the cascade's work list
   uint32_t erases = 0, seedCount = 0, draws = 0;
   bool anyStaying = false;  // a sprite on screen before that keeps its place (pass 3's targets)
-  bool anyVisible = false;
+  uint32_t targets = 0;     // visible sprites that only a cascade can mark
 };
 
 // Passes 1 and 2, and the lists. The index's first rectangles are the drawn places of the
-// sprites that stay, the second the current places of the visible ones.
+// sprites that stay; the second the current places of the visible ones, of which those that
+// are neither marked nor seeds are present: the sprites a cascade may still drag along.
 void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, int64_t width,
               int64_t height) noexcept {
   const uint32_t n = SpriteCount(field);
+  constexpr uint32_t kAhead = 16;  // records lie wherever the host put them: ask for them early
   for (uint32_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(SpriteAt(field, i + kAhead), 1);
     SpriteData* s = SpriteAt(field, i);
-    s->wasVisible = s->visible;
-    if (s->image == nullptr) {
-      s->visible = 0;
-    } else {
+    // The flags are worked on in locals and stored once: reading bytes just stored, several
+    // at a time, would stall.
+    const uint8_t wasVisible = s->visible;
+    uint8_t visible = 0, changed = s->changed, erase = s->erase;
+    const uint8_t marked = s->marked;
+    if (s->image != nullptr) {
       const int64_t w = s->image->width;
       const int64_t h = s->image->height;
       const int64_t sx = int64_t{s->x} - field->scrollX;
       const int64_t sy = int64_t{s->y} - field->scrollY;
-      s->visible = sx < width && sx + w >= 0 && sy < height && sy + h >= 0 ? 1 : 0;
-      if (s->changed == 0 &&
+      visible = sx < width && sx + w >= 0 && sy < height && sy + h >= 0 ? 1 : 0;
+      if (changed == 0 &&
           (s->x != s->drawnX || s->y != s->drawnY || w != s->drawnWidth || h != s->drawnHeight)) {
-        s->changed = 1;
+        changed = 1;
       }
     }
-    if (s->changed && s->wasVisible && s->erase == 0) s->erase = 1;
-    const bool staying = s->wasVisible && s->erase == 0;
+    if (changed && wasVisible && erase == 0) erase = 1;
+    s->wasVisible = wasVisible;
+    s->visible = visible;
+    s->changed = changed;
+    s->erase = erase;
+    const bool staying = wasVisible && erase == 0;
     uint8_t bits = 0;
     ix->present[i] = staying ? 1 : 0;
     if (staying) {
@@ -86,20 +96,23 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, int64_t width,
       l->anyStaying = true;
       bits |= kStaying;
     }
-    ix->present2[i] = s->visible;
-    if (s->visible) {
+    if (visible) {
       ix->boxes2[i] = Current(s);
-      l->anyVisible = true;
       bits |= kVisible;
     }
     ix->priority[i] = s->priority;
-    if (s->erase) l->erase[l->erases++] = i;
-    if (s->marked) {
+    if (erase) l->erase[l->erases++] = i;
+    bool target = false;
+    if (marked) {
       l->draw[l->draws++] = i;
       bits |= kMarked;
-    } else if (s->visible && (s->wasVisible == 0 || s->erase || s->changed)) {
+    } else if (visible && (wasVisible == 0 || erase || changed)) {
       l->seeds[l->seedCount++] = i;
+    } else {
+      target = visible != 0;
     }
+    ix->present2[i] = target ? 1 : 0;
+    l->targets += target ? 1 : 0;
     ix->flags[i] = bits;
   }
 }
@@ -118,60 +131,67 @@ void Uncover(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
       ix->flags[k] |= kUncovered;
       SpriteAt(field, k)->changed = 1;
       // It was visible, stays and now changed: a seed when it is visible and not yet marked.
-      if ((ix->flags[k] & (kVisible | kMarked)) == kVisible) l->seeds[l->seedCount++] = k;
+      if ((ix->flags[k] & (kVisible | kMarked)) == kVisible) {
+        l->seeds[l->seedCount++] = k;
+        ix->present2[k] = 0;
+        --l->targets;
+      }
     });
   }
 }
 
-// Marks sprite i and pushes it on the work list.
-void Mark(BlitfieldState* field, SpriteIndex* ix, Lists* l, uint32_t* top, uint32_t i) noexcept {
+// Marks sprite i for drawing.
+void Mark(BlitfieldState* field, SpriteIndex* ix, Lists* l, uint32_t i) noexcept {
   ix->flags[i] |= kMarked;
   SpriteAt(field, i)->marked = kMarkDone;
   l->draw[l->draws++] = i;
-  l->stack[(*top)++] = i;
 }
 
 // Everything the sprites on the work list drag along (visible, not marked, of higher priority,
-// overlapping now), and what that drags along.
+// overlapping now), and what that drags along. Only such sprites are in the grid.
 void Drain(BlitfieldState* field, SpriteIndex* ix, Lists* l, uint32_t top) noexcept {
+  auto done = [&](uint32_t j) { return (ix->flags[j] & kMarked) != 0; };
   while (top > 0) {
     const uint32_t i = l->stack[--top];
     const GridBox place = ix->boxes2[i];
     const int32_t p = ix->priority[i];
-    // Only visible sprites are in this grid; a marked one is done with, and the grid forgets
-    // it.
-    auto done = [&](uint32_t j) { return (ix->flags[j] & kMarked) != 0; };
     ix->grid.ForEach(place, done, [&](uint32_t j) {
-      if (ix->priority[j] > p && Overlap(ix->boxes2[j], place)) Mark(field, ix, l, &top, j);
+      if (ix->priority[j] <= p || !Overlap(ix->boxes2[j], place)) return;
+      Mark(field, ix, l, j);
+      l->stack[top++] = j;
     });
   }
 }
 
-// Pass 4.
+// Pass 4. The marked set is the closure of the seeds (and of the sprites marked since the last
+// composition) under "drags along". Every seed ends up marked whatever the order, so all are
+// marked first; then only the other visible sprites can still be dragged along, and only they
+// go into the grid. When there are none, the seeds are the whole answer.
 void Cascade(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
   const uint32_t premarked = l->draws;
-  bool again = false;
-  for (uint32_t k = 0; k < premarked && !again; ++k) {
-    again = (ix->flags[l->draw[k]] & kVisible) != 0;
-  }
-  if ((l->seedCount == 0 && !again) || !l->anyVisible) return;
-  ix->grid.Build(ix->boxes2, ix->present2, SpriteCount(field));
-  // Sprites marked since the last composition take their cascade again from where they are.
   uint32_t top = 0;
   for (uint32_t k = 0; k < premarked; ++k) {
     const uint32_t i = l->draw[k];
     if ((ix->flags[i] & kVisible) == 0) continue;
-    SpriteAt(field, i)->marked = kMarkDone;
+    SpriteAt(field, i)->marked = kMarkDone;  // takes its cascade again from where it is now
     l->stack[top++] = i;
   }
-  Drain(field, ix, l, top);
   for (uint32_t k = 0; k < l->seedCount; ++k) {
     const uint32_t i = l->seeds[k];
     if ((ix->flags[i] & kMarked) != 0) continue;
-    top = 0;
-    Mark(field, ix, l, &top, i);
-    Drain(field, ix, l, top);
+    Mark(field, ix, l, i);
+    l->stack[top++] = i;
   }
+  if (l->targets == 0 || top == 0) return;
+  ix->grid.Build(ix->boxes2, ix->present2, SpriteCount(field));
+  Drain(field, ix, l, top);
+}
+
+// Pass 6 for one sprite.
+void Draw(BlitfieldState* field, uint32_t i) noexcept {
+  SpriteData* s = SpriteAt(field, i);
+  DrawSprite(field, s);
+  s->marked = 0;
 }
 
 }  // namespace
@@ -195,11 +215,14 @@ bool ComposeByPlace(BlitfieldState* field, int64_t width, int64_t height) noexce
     RestoreBackground(field, s);
     s->erase = 0;
   }
-  std::sort(l.draw, l.draw + l.draws);
-  for (uint32_t k = 0; k < l.draws; ++k) {
-    SpriteData* s = SpriteAt(field, l.draw[k]);
-    DrawSprite(field, s);
-    s->marked = 0;
+  // In list order: a sort of the marked ones when they are few, else the marks in the index.
+  if (l.draws < n / 8) {
+    std::sort(l.draw, l.draw + l.draws);
+    for (uint32_t k = 0; k < l.draws; ++k) Draw(field, l.draw[k]);
+  } else if (l.draws > 0) {
+    for (uint32_t i = 0; i < n; ++i) {
+      if ((ix->flags[i] & kMarked) != 0) Draw(field, i);
+    }
   }
   return true;
 }

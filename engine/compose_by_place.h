@@ -13,6 +13,10 @@ struct SpriteIndex;
 // is no memory for the scratch (the plain passes must run).
 bool ComposeByPlace(BlitfieldState* field, int64_t width, int64_t height) noexcept;
 
+// Passes 1 to 6 as plain walks over the list (engine/compose.cpp): the reference, and what runs
+// when ComposeByPlace cannot.
+void ComposePlain(BlitfieldState* field, int64_t width, int64_t height) noexcept;
+
 // The scratch shared by all compositions, with room for n sprites, or null without memory.
 SpriteIndex* ComposeScratch(uint32_t n) noexcept;
 

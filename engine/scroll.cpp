@@ -109,13 +109,15 @@ bool MoveTiles(BlitfieldState* field, int64_t mx, int64_t my, bool* rebuilt) noe
     if (!PaintAllTiles(field)) *rebuilt = true;
     return IsLive(field) && field->tileBuffer != nullptr;
   }
+  // Both axes move before any column is painted: the frame buffer already shows the new view,
+  // and a handler that draws into it (the PaintTile method, Update, a Run) must find the scroll
+  // position that it shows. The origin may lie outside 0..128 until its axis settles; the world
+  // place of every tile-buffer pixel stays right meanwhile.
   field->scrollX = static_cast<int32_t>(field->scrollX + mx);
   field->tileOriginX = static_cast<int32_t>(ox);
+  field->scrollY = static_cast<int32_t>(field->scrollY + my);
+  field->tileOriginY = static_cast<int32_t>(oy);
   if (!SettleAxis(field, false, rebuilt)) return false;
-  // Handlers may have moved the view meanwhile; the rows follow from where it is now.
-  const int64_t ry = Reach(field->scrollY, my);
-  field->scrollY = static_cast<int32_t>(field->scrollY + ry);
-  field->tileOriginY = static_cast<int32_t>(field->tileOriginY + ry);
   return SettleAxis(field, true, rebuilt);
 }
 

@@ -10,12 +10,21 @@ namespace blitfield {
 
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) noexcept {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
+// The cell of a coordinate: cells are 2^shift wide, and >> on a negative value rounds down.
+int64_t CellOf(int64_t v, int shift) noexcept {
+  return v >> shift;
 }
 
-bool Empty(const GridBox& b) noexcept {
-  return b.right <= b.left || b.bottom <= b.top;
+// The points a rectangle stands on for the grid, both ends included: [left, right - 1] when
+// it has a width, and for one of no or negative width the points between right - 1 and left.
+// The overlap test (a.right > b.left && b.right > a.left, and the same on y) holds only for
+// rectangles whose spans meet: a rectangle of no width "overlaps" what lies across its line.
+struct Span {
+  int64_t x0, x1, y0, y1;
+};
+Span SpanOf(const GridBox& b) noexcept {
+  return {std::min(b.left, b.right - 1), std::max(b.left, b.right - 1),
+          std::min(b.top, b.bottom - 1), std::max(b.top, b.bottom - 1)};
 }
 
 // Grows `array` to hold at least `want` entries (contents not kept). False without memory.
@@ -52,10 +61,11 @@ bool SpriteGrid::Reserve(uint32_t count, uint32_t cells) noexcept {
 
 bool SpriteGrid::CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* r0,
                            int64_t* r1) const noexcept {
-  *c0 = std::max<int64_t>(0, FloorDiv(b.left - originX_, cell_));
-  *c1 = std::min<int64_t>(columns_ - 1, FloorDiv(b.right - 1 - originX_, cell_));
-  *r0 = std::max<int64_t>(0, FloorDiv(b.top - originY_, cell_));
-  *r1 = std::min<int64_t>(rows_ - 1, FloorDiv(b.bottom - 1 - originY_, cell_));
+  const Span p = SpanOf(b);
+  *c0 = std::max<int64_t>(0, CellOf(p.x0 - originX_, shift_));
+  *c1 = std::min<int64_t>(columns_ - 1, CellOf(p.x1 - originX_, shift_));
+  *r0 = std::max<int64_t>(0, CellOf(p.y0 - originY_, shift_));
+  *r1 = std::min<int64_t>(rows_ - 1, CellOf(p.y1 - originY_, shift_));
   return *c0 <= *c1 && *r0 <= *r1;
 }
 
@@ -70,14 +80,14 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
   int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN, sides = 0;
   uint32_t m = 0;
   for (uint32_t k = 0; k < count; ++k) {
-    const GridBox& b = boxes[k];
-    if (present[k] == 0 || Empty(b)) continue;
-    minX = std::min(minX, b.left);
-    minY = std::min(minY, b.top);
-    maxX = std::max(maxX, b.right);
-    maxY = std::max(maxY, b.bottom);
-    sides += std::min<int64_t>(b.right - b.left, INT32_MAX) +
-             std::min<int64_t>(b.bottom - b.top, INT32_MAX);
+    if (present[k] == 0) continue;
+    const Span p = SpanOf(boxes[k]);
+    minX = std::min(minX, p.x0);
+    minY = std::min(minY, p.y0);
+    maxX = std::max(maxX, p.x1 + 1);
+    maxY = std::max(maxY, p.y1 + 1);
+    sides += std::min<int64_t>(p.x1 - p.x0 + 1, INT32_MAX) +
+             std::min<int64_t>(p.y1 - p.y0 + 1, INT32_MAX);
     ++m;
   }
   if (!Reserve(count, m == 0 ? 0 : kMaxSide * kMaxSide)) return false;
@@ -85,19 +95,25 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
   if (m == 0) return true;
   // Extents fit in 64 bits: positions are 32-bit values plus 32-bit sides.
   const int64_t spanX = maxX - minX, spanY = maxY - minY;
-  cell_ = std::max<int64_t>({8, sides / (2 * int64_t{m}), (spanX + kMaxSide - 1) / kMaxSide,
-                             (spanY + kMaxSide - 1) / kMaxSide});
+  // The cell side: the mean side, at least 8, at least 1/kMaxSide of the extent, rounded up
+  // to a power of two so that finding a cell is a shift.
+  const int64_t want =
+      std::max<int64_t>({8, sides / (2 * int64_t{m}), (spanX + kMaxSide - 1) / kMaxSide,
+                         (spanY + kMaxSide - 1) / kMaxSide});
+  shift_ = 3;
+  while ((int64_t{1} << shift_) < want) ++shift_;
+  const int64_t cell = int64_t{1} << shift_;
   originX_ = minX;
   originY_ = minY;
-  columns_ = (spanX + cell_ - 1) / cell_;
-  rows_ = (spanY + cell_ - 1) / cell_;
+  columns_ = (spanX + cell - 1) / cell;
+  rows_ = (spanY + cell - 1) / cell;
   const int64_t cells = columns_ * rows_;
 
   // Counts per cell at [cell + 2], then running sums: [cell + 1] is where the cell starts.
   std::fill(cellStart_, cellStart_ + cells + 2, 0u);
   for (uint32_t k = 0; k < count; ++k) {
     int64_t c0, c1, r0, r1;
-    if (present[k] == 0 || Empty(boxes[k]) || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
+    if (present[k] == 0 || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
     if (c1 - c0 >= kMaxCover || r1 - r0 >= kMaxCover) {
       wide_[wideCount_++] = k;
       continue;
@@ -114,7 +130,7 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
   // Filling moves each start on to the cell's end, which is the next cell's start.
   for (uint32_t k = 0; k < count; ++k) {
     int64_t c0, c1, r0, r1;
-    if (present[k] == 0 || Empty(boxes[k]) || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
+    if (present[k] == 0 || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
     if (c1 - c0 >= kMaxCover || r1 - r0 >= kMaxCover) continue;
     for (int64_t r = r0; r <= r1; ++r) {
       for (int64_t c = c0; c <= c1; ++c) items_[cellStart_[r * columns_ + c + 1]++] = k;
@@ -125,12 +141,11 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
 }
 
 uint32_t SpriteGrid::Query(const GridBox& box, uint32_t limit, uint32_t* out) noexcept {
-  if (Empty(box)) return 0;
   limit = std::min(limit, count_);
   if (!cells_) {
     uint32_t n = 0;
     for (uint32_t k = 0; k < limit; ++k) {
-      if (present_[k] != 0 && !Empty(boxes_[k])) out[n++] = k;
+      if (present_[k] != 0) out[n++] = k;
     }
     return n;
   }

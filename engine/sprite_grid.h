@@ -1,17 +1,17 @@
 // SpriteGrid: a uniform grid over a set of rectangles, so that the pair loops of composition
 // and of the collision pass look only at rectangles near each other instead of at all of them.
 //
-// It answers "which rectangles may overlap this one": every rectangle that overlaps it is
-// among the answers (rectangles that share only an edge need not be), so a caller that still
-// applies its own exact test to each answer gets exactly the pairs a full scan would give.
-// Rectangles are half-open, [left, right) x [top, bottom), in 64 bits; an empty one overlaps
-// nothing and is left out.
+// It answers "which rectangles may overlap this one": every rectangle that the engine's overlap
+// test (a.right > b.left && b.right > a.left, and the same on y) pairs with it is among the
+// answers, so a caller that still applies its own exact test to each answer gets exactly the
+// pairs a full scan would give. Rectangles are in 64 bits; that test pairs a rectangle of no
+// width with those lying across it, so such rectangles take part too.
 //
-// The cell size follows the rectangles (about their mean side) and the grid has at most
-// kMaxSide x kMaxSide cells over their extent; a rectangle that would cover more than a few
-// cells goes to a list that every query sees. The storage is kept from build to build and
-// grows only for more rectangles or cells than ever; when memory runs out the grid answers
-// every indexed rectangle, which is a full scan, and Build reports false.
+// The cell size follows the rectangles (about their mean side, as a power of two) and the grid
+// has at most kMaxSide x kMaxSide cells over their extent; a rectangle that would cover more
+// than a few cells goes to a list that every query sees. The storage is kept from build to
+// build and grows only for more rectangles or cells than ever; when memory runs out the grid
+// answers every indexed rectangle, which is a full scan, and Build reports false.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,6 @@ class SpriteGrid {
   // mattering once handled.
   template <typename Drop, typename Visit>
   void ForEach(const GridBox& box, Drop&& drop, Visit&& visit) noexcept {
-    if (box.right <= box.left || box.bottom <= box.top) return;
     if (!cells_) {
       for (uint32_t k = 0; k < count_; ++k) {
         if (present_[k] != 0 && !drop(k)) visit(k);
@@ -89,7 +88,8 @@ class SpriteGrid {
   bool cells_ = false;  // false: answer every indexed rectangle
   const GridBox* boxes_ = nullptr;
   const uint8_t* present_ = nullptr;
-  int64_t originX_ = 0, originY_ = 0, cell_ = 1, columns_ = 0, rows_ = 0;
+  int64_t originX_ = 0, originY_ = 0, columns_ = 0, rows_ = 0;
+  int shift_ = 3;  // cells are 2^shift_ pixels on a side
   uint32_t count_ = 0;
   uint32_t* cellStart_ = nullptr;  // columns_ x rows_ + 1 offsets into items_
   uint32_t* cellEnd_ = nullptr;    // where each cell's entries end (entries may be dropped)

@@ -24,13 +24,21 @@ using fuzz::Writer;
 namespace fs = std::filesystem;
 
 // Selector bytes, as the harness decodes them.
-uint8_t Win(int k) { return static_cast<uint8_t>(k); }
-uint8_t Field(int k) { return static_cast<uint8_t>(4 * k + 1); }
+uint8_t Win(int k) {
+  return static_cast<uint8_t>(k);
+}
+uint8_t Field(int k) {
+  return static_cast<uint8_t>(4 * k + 1);
+}
 constexpr uint8_t kEventField = 0;  // the field whose event is running
-uint8_t Sprite(int k) { return static_cast<uint8_t>(8 * k + 3); }
+uint8_t Sprite(int k) {
+  return static_cast<uint8_t>(8 * k + 3);
+}
 constexpr uint8_t kS1 = 1;  // Collision's first sprite
 constexpr uint8_t kS2 = 2;
-uint8_t Pic(int k) { return static_cast<uint8_t>(8 * k + 1); }
+uint8_t Pic(int k) {
+  return static_cast<uint8_t>(8 * k + 1);
+}
 constexpr uint8_t kNil = 0;
 
 // Table indices (harness.cpp).
@@ -169,7 +177,7 @@ Writer SpriteTraffic() {
   Picture(w, 4, 4, 0);
   Picture(w, 6, 6, 1, 3);
   for (int i = 0; i < 4; ++i) NewSprite(w, Field(0), Pic(i % 2), 10 * i, 7 * i);
-  w.Op(fuzz::kAttach).B(Field(1)).B(1).B(Sprite(2));  // moves it to the other field
+  w.Op(fuzz::kAttach).B(Field(1)).B(1).B(Sprite(2));   // moves it to the other field
   SetSprite(w, Sprite(0), 2, 9);                       // Priority
   SetSprite(w, Sprite(1), 3, -1);                      // Group
   w.Op(fuzz::kSetSprite).B(Sprite(3)).B(4).B(Pic(1));  // Image
@@ -187,14 +195,14 @@ Writer AbsurdPictures() {
   Writer w;
   w.Header(0);
   OpenShownField(w);
-  Picture(w, 11, 11, 3);    // 0 x 0
-  Picture(w, 12, 2, 0);     // negative width
-  Picture(w, 13, 13, 1);    // 60000 x 60000
-  Picture(w, 15, 0, 2);     // wider than 32767
-  Picture(w, 14, 1, 0);     // 32767 wide
-  Picture(w, 0, 14, 1);     // 32767 high
-  Picture(w, 3, 3, 4);      // depth 1
-  Picture(w, 3, 3, 5);      // depth 0
+  Picture(w, 11, 11, 3);  // 0 x 0
+  Picture(w, 12, 2, 0);   // negative width
+  Picture(w, 13, 13, 1);  // 60000 x 60000
+  Picture(w, 15, 0, 2);   // wider than 32767
+  Picture(w, 14, 1, 0);   // 32767 wide
+  Picture(w, 0, 14, 1);   // 32767 high
+  Picture(w, 3, 3, 4);    // depth 1
+  Picture(w, 3, 3, 5);    // depth 0
   for (uint8_t depth = 0; depth < 4; ++depth) Picture(w, 8, 7, depth, 4);
   for (int i = 0; i < 6; ++i) NewSprite(w, Field(0), Pic(i), -5 * i, 3 * i);
   w.Op(fuzz::kSetField).B(Field(0)).B(3).B(Pic(0));
@@ -480,8 +488,8 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else if (ReadFile(path) != bytes) {
-      std::fprintf(stderr, "%s is not what the generator writes; run %s --write %s\n",
-                   path.c_str(), argv[0], folder.c_str());
+      std::fprintf(stderr, "%s is not what the generator writes; run %s --write %s\n", path.c_str(),
+                   argv[0], folder.c_str());
       ++stale;
     }
   }

@@ -7,7 +7,10 @@
 #include "fuzz/harness.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::atexit(fuzz::PrintFigures);
+  // A process that ran inputs tells what they did; the one that only starts jobs says nothing.
+  std::atexit([] {
+    if (fuzz::Totals().inputs > 0) fuzz::PrintFigures();
+  });
   return 0;
 }
 

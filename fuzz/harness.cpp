@@ -47,14 +47,13 @@ Figures& Totals() {
 
 void PrintFigures() {
   const Figures& f = Totals();
-  std::fprintf(stderr,
-               "fuzz figures: %llu inputs, %llu host calls, %llu program calls, %llu frames, "
-               "%llu frames compared\n",
-               static_cast<unsigned long long>(f.inputs),
-               static_cast<unsigned long long>(f.hostCalls),
-               static_cast<unsigned long long>(f.programCalls),
-               static_cast<unsigned long long>(f.frames),
-               static_cast<unsigned long long>(f.framesCompared));
+  std::fprintf(
+      stderr,
+      "fuzz figures: %llu inputs, %llu host calls, %llu program calls, %llu frames, "
+      "%llu frames compared\n",
+      static_cast<unsigned long long>(f.inputs), static_cast<unsigned long long>(f.hostCalls),
+      static_cast<unsigned long long>(f.programCalls), static_cast<unsigned long long>(f.frames),
+      static_cast<unsigned long long>(f.framesCompared));
 }
 
 const char* PluginPath() {
@@ -83,7 +82,7 @@ constexpr int kMaxSprites = 24;
 constexpr int kMaxPictures = 12;
 constexpr int kMaxActions = 700;
 constexpr uint64_t kMaxFrames = 160;
-constexpr int kMaxDepth = 5;
+constexpr int kMaxDepth = 6;  // program code inside program code, handlers included
 constexpr int kMaxArmed = 8;
 constexpr int64_t kMaxPictureArea = 1 << 16;  // pixels of a picture that is really made
 constexpr int64_t kMaxControlArea = 1 << 18;  // pixels of a control's rectangle
@@ -93,19 +92,18 @@ constexpr int32_t kTameSize = 1024;
 constexpr int32_t kTameControl = 2048;
 
 constexpr int32_t kWindowSizes[10] = {1, 8, 63, 64, 65, 100, 130, 200, 257, 320};
-constexpr int32_t kControlSizes[16] = {1,   2,   63,  64, 65, 100,   127, 128,
-                                       129, 150, 200, 257, 0,  -5,    32767, 3000};
-constexpr int32_t kControlOffsets[16] = {0,  0,   1,   5,  17,   40,    -10,  -64,
-                                         100, 250, 0,  3,  -1, 2000, -3000, 32000};
-constexpr int32_t kPictureSizes[16] = {1,  2,   7,  8,  16, 31,    32,    33,
+constexpr int32_t kControlSizes[16] = {1,   2,   63,  64,  65, 100, 127,   128,
+                                       129, 150, 200, 257, 0,  -5,  32767, 3000};
+constexpr int32_t kControlOffsets[16] = {0,   0,   1, 5, 17, 40,   -10,   -64,
+                                         100, 250, 0, 3, -1, 2000, -3000, 32000};
+constexpr int32_t kPictureSizes[16] = {1,  2,  7,   8, 16, 31,    32,    33,
                                        64, 65, 100, 0, -4, 60000, 32767, 40000};
 constexpr int32_t kPictureDepths[8] = {8, 16, 24, 32, 1, 0, 4, 15};
 constexpr int kKeys[12] = {0x25, 0x26, 0x27, 0x28, 0x20, 0x0D, 0x1B, 0x10, 0x41, 0x5A, 0x90, 0x01};
 
 struct Context {
-  int depth = 0;
-  int field = -1;           // the field whose event runs this, or -1
-  Ref s1 = nullptr;         // Collision's sprites
+  int field = -1;    // the field whose event runs this, or -1
+  Ref s1 = nullptr;  // Collision's sprites
   Ref s2 = nullptr;
 };
 
@@ -117,7 +115,7 @@ struct WindowRec {
 
 struct FieldRec {
   Ref ref = nullptr;
-  int window = -1;  // -1: made with NewInstance, on no window
+  int window = -1;   // -1: made with NewInstance, on no window
   bool art = false;  // its PaintTile handler draws the tile art, as it did from the start
   uint32_t artSeed = 0;
   bool taint = false;  // its history leaves the differential render undefined
@@ -126,6 +124,7 @@ struct FieldRec {
   int paintDepth = 0;
   int updateDepth = 0;
   bool dirty = false;  // program code ran between two frames of its Run
+  int runDepth = 0;    // the program's Run calls of this field under way
 };
 
 struct Armed {
@@ -159,11 +158,13 @@ class Harness {
   void Scroll(int f, int32_t dx, int32_t dy);
   void SetSurface(int f, int which, int32_t value);
   void MoveControl(Reader& r, const Context& ctx);
-  void Post(Reader& r, const Context& ctx);
+  void Post(Reader& r);
   void Arm(Reader& r);
   void SetHandler(int f, EventKind event, bool on);
   void Invalidate(int w, bool raw);
   void CloseIfHolding(Ref sprite);
+  void ExpectFaultsOf(const std::string& withheld);
+  bool OnlyExpected(const std::vector<zuno::Fault>& faults) const;
 
   // [handlers]
   void OnNextFrame(int f);
@@ -186,6 +187,9 @@ class Harness {
   bool Running(int f) const { return LiveField(f) && State(f)->running != 0; }
 
   void Count() { ++programCalls_; }
+  // The program's calls of the plug-in, printed when tracing.
+  Value Call(Ref ref, const char* method, std::vector<Value> args = {});
+  void Set(Ref ref, const char* property, Value value);
 
   Reader main_;
   std::unique_ptr<zuno::Host> host_;
@@ -204,6 +208,9 @@ class Harness {
   uint64_t programCalls_ = 0;
   bool globalTaint_ = false;
   int dispatchDepth_ = 0;
+  int nesting_ = 0;                     // Exec calls under way
+  std::set<zuno::FaultKind> expected_;  // faults that the withheld entries imply
+  bool trace_ = false;                  // FUZZ_TRACE set: every action is printed
   std::string lastAction_;
 };
 
@@ -212,14 +219,15 @@ class Harness {
 
 void Harness::Run() {
   zuno::Options options;
-  options.logCalls = false;
+  trace_ = std::getenv("FUZZ_TRACE") != nullptr;
+  options.logCalls = trace_;
   options.runLimitMs = 200000;
   const uint8_t flags = main_.Byte();
   if ((flags & kWithholdSome) != 0) {
     uint32_t mask = 0;
     for (int i = 0; i < 3; ++i) mask |= uint32_t{main_.Byte()} << (8 * i);
     for (int i = 0; i < kEntryCount; ++i) {
-      if ((mask >> i) & 1) options.withheld.insert(kEntryNames[i]);
+      if (((mask >> i) & 1) != 0 && !NeverWithheld(i)) options.withheld.insert(kEntryNames[i]);
     }
     globalTaint_ = globalTaint_ || !options.withheld.empty();
   }
@@ -227,20 +235,23 @@ void Harness::Run() {
     options.runtime = false;
     globalTaint_ = true;
   }
-  if ((flags & kWallClockStep) != 0) options.autoAdvanceMs = 7;
+  if ((flags & kCoarseClock) != 0) options.autoAdvanceMs = 7;
 
   host_ = std::make_unique<zuno::Host>(PluginPath(), options);
-  if (!host_->Loaded()) {
-    // Only a withheld registration entry may keep the classes away; the load itself must work.
-    Fail("the plug-in did not load: " + host_->LoadError());
-  }
+  if (!host_->Loaded()) Fail("the plug-in did not load: " + host_->LoadError());
+  for (const std::string& name : options.withheld) ExpectFaultsOf(name);
   Check("load");
   if (host_->Declarations("Blitfield") != nullptr && host_->Declarations("Sprite") != nullptr) {
     Exec(main_, Context{});
   }
   for (const Ref sprite : sprites_) CloseIfHolding(sprite);
   const zuno::Report& report = host_->Finish();
-  if (!report.clean()) Fail("the host's report at teardown:\n" + report.text);
+  if (!OnlyExpected(report.faults)) {
+    if (trace_) {
+      for (const std::string& call : host_->Calls()) std::fprintf(stderr, "  %s\n", call.c_str());
+    }
+    Fail("the host's report at teardown:\n" + report.text);
+  }
 
   Figures& totals = Totals();
   ++totals.inputs;
@@ -254,14 +265,19 @@ void Harness::Run() {
 }
 
 void Harness::Exec(Reader r, const Context& ctx) {
+  // Program code nests through handlers and dispatched messages; the depth bounds the stack.
+  if (nesting_ >= kMaxDepth) return;
+  ++nesting_;
   while (!r.Done() && actions_ < kMaxActions) Step(r, ctx);
+  --nesting_;
 }
 
 void Harness::Step(Reader& r, const Context& ctx) {
   ++actions_;
   const Op op = static_cast<Op>(r.Byte() % kOpCount);
-  lastAction_ = "op " + std::to_string(static_cast<int>(op)) + " at depth " +
-                std::to_string(ctx.depth);
+  lastAction_ =
+      "op " + std::to_string(static_cast<int>(op)) + " at depth " + std::to_string(nesting_ - 1);
+  if (trace_) std::fprintf(stderr, "[%d] %s\n", actions_, lastAction_.c_str());
   // Program code that runs inside a dispatched message runs between two frames of every Run
   // under way, whatever handler it reached through.
   if (dispatchDepth_ > 0) {
@@ -350,8 +366,7 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
       const int32_t y = r.Int();
       if (f >= 0 && spritesMade_ < kMaxSprites) {
         ++spritesMade_;
-        Count();
-        const Value v = host_->Call(fields_[f].ref, "NewSprite", {p, x, y});
+        const Value v = Call(fields_[f].ref, "NewSprite", {p, x, y});
         if (v.ref != nullptr) sprites_.push_back(v.ref);
       }
       break;
@@ -384,8 +399,7 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
     }
     case kSpriteClose:
       if (const Ref s = PickSprite(r, ctx)) {
-        Count();
-        host_->Call(s, "Close");
+        Call(s, "Close");
       }
       break;
     case kRedraw:
@@ -416,19 +430,23 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
       host_->Advance(r.Byte());
       break;
     case kPost:
-      Post(r, ctx);
+      Post(r);
       break;
     case kDispatch:
-      if (ctx.depth < kMaxDepth) host_->DispatchPending();
+      host_->DispatchPending();
       break;
     case kArm:
       Arm(r);
       break;
     case kWithhold: {
-      const char* name = kEntryNames[r.Byte() % kEntryCount];
+      const int entry = r.Byte() % kEntryCount;
       const bool on = r.Byte() % 2 == 0;
-      if (on) globalTaint_ = true;
-      host_->SetWithheld(name, on);
+      if (NeverWithheld(entry)) break;
+      if (on) {
+        globalTaint_ = true;
+        ExpectFaultsOf(kEntryNames[entry]);
+      }
+      host_->SetWithheld(kEntryNames[entry], on);
       break;
     }
     case kRuntime: {
@@ -457,6 +475,61 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
     case kOpCount:
       break;
   }
+}
+
+// A host without an entry breaks the books that the entry keeps, whatever the library does:
+//   - without one of the description entries the locks and unlocks cannot pair;
+//   - without "PluginRegisterClass" (or the version) the host cannot take a record that names
+//     Sprite.
+// Those faults are expected. "ZUNOLockObject" and "ZUNOUnlockObject" are never withheld: without
+// the one every reference the library keeps can be destroyed under it, without the other no use
+// is ever given back and nothing the library holds is ever freed; no library could stay sound.
+void Harness::ExpectFaultsOf(const std::string& withheld) {
+  if (withheld == "lockPictureDescription" || withheld == "unlockPictureDescription") {
+    expected_.insert(zuno::FaultKind::kDescriptionImbalance);
+  }
+  if (withheld == "PluginRegisterClass" || withheld == "RegisterPluginVersion") {
+    expected_.insert(zuno::FaultKind::kBadRecord);
+  }
+}
+
+bool Harness::OnlyExpected(const std::vector<zuno::Fault>& faults) const {
+  for (const zuno::Fault& f : faults) {
+    if (expected_.count(f.kind) == 0) return false;
+  }
+  return true;
+}
+
+std::string Text(const zuno::Host& host, const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::kInteger:
+      return std::to_string(v.integer);
+    case Value::Kind::kBoolean:
+      return v.boolean ? "true" : "false";
+    case Value::Kind::kRef:
+      return v.ref == nullptr ? "nil" : "#" + std::to_string(host.Id(v.ref));
+    default:
+      return "?";
+  }
+}
+
+Value Harness::Call(Ref ref, const char* method, std::vector<Value> args) {
+  if (trace_) {
+    std::string text = "    #" + std::to_string(host_->Id(ref)) + "." + method + "(";
+    for (size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + Text(*host_, args[i]);
+    std::fprintf(stderr, "%s)\n", text.c_str());
+  }
+  Count();
+  return host_->Call(ref, method, std::move(args));
+}
+
+void Harness::Set(Ref ref, const char* property, Value value) {
+  if (trace_) {
+    std::fprintf(stderr, "    #%d.%s = %s\n", host_->Id(ref), property,
+                 Text(*host_, value).c_str());
+  }
+  Count();
+  host_->Set(ref, property, value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,6 +565,9 @@ void Harness::AddField(Reader& r, bool onWindow) {
   const uint32_t seed = r.Byte();
   if (fieldsMade_ >= kMaxFields || (onWindow && w < 0)) return;
   ++fieldsMade_;
+  // On a shown window the control opens and builds (painting its tiles) inside AddControl,
+  // before it has handlers.
+  const bool builtBare = onWindow && windows_[w].window->shown();
   const zuno::Bounds b = Geometry(sizes, offsets);
   Count();
   const Ref ref = onWindow ? host_->AddControl(*windows_[w].window, "Blitfield", b.left, b.top,
@@ -512,7 +588,7 @@ void Harness::AddField(Reader& r, bool onWindow) {
     if ((handlers & 1) != 0) SetHandler(f, kNextFrame, true);
     if ((handlers & 2) != 0) SetHandler(f, kCollision, true);
     if ((handlers & 4) != 0) SetHandler(f, kPaintTile, true);
-    fields_[f].taint = false;  // handlers given at birth are the field's own
+    fields_[f].taint = builtBare && (handlers & 4) != 0;  // tiles painted before the art
     fields_[f].art = (handlers & 4) != 0;
   }
 }
@@ -524,7 +600,7 @@ Rgb PatternColour(uint8_t pattern, int32_t x, int32_t y) {
       return kArtPalette[(x / 4 + y / 3 + pattern / 6) % 8];
     case 1:
       return (x + 2 * y + pattern) % 5 == 0 ? Rgb{255, 255, 255}
-                                             : kArtPalette[(x / 3 + y / 2 + pattern) % 8];
+                                            : kArtPalette[(x / 3 + y / 2 + pattern) % 8];
     case 2:
       return Rgb{255, 255, 255};
     case 3:
@@ -585,8 +661,7 @@ void Harness::CloseIfHolding(Ref sprite) {
   if (host_->ClassOf(sprite) != "Sprite") return;
   const auto* s = reinterpret_cast<const SpriteData*>(host_->RecordOf(sprite));
   if (s->owner != nullptr || s->picture == nullptr) return;
-  Count();
-  host_->Call(sprite, "Close");
+  Call(sprite, "Close");
   Check("closing a free sprite");
 }
 
@@ -596,15 +671,13 @@ void Harness::SetSprite(Reader& r, const Context& ctx) {
   if (prop == 4) {
     const Ref p = PickPicture(r);
     if (s != nullptr) {
-      Count();
-      host_->Set(s, "Image", p);
+      Set(s, "Image", p);
     }
     return;
   }
   const int32_t v = r.Int();
   if (s == nullptr) return;
-  Count();
-  host_->Set(s, kSpriteProps[prop], v);
+  Set(s, kSpriteProps[prop], v);
 }
 
 void Harness::GetSprite(Reader& r, const Context& ctx) {
@@ -621,16 +694,14 @@ void Harness::SetField(Reader& r, const Context& ctx) {
   if (prop == 1 || prop == 2) {
     const bool on = r.Byte() % 2 == 0;
     if (f >= 0) {
-      Count();
-      host_->Set(fields_[f].ref, kFieldProps[prop], on);
+      Set(fields_[f].ref, kFieldProps[prop], on);
     }
     return;
   }
   if (prop == 3) {
     const Ref p = PickPicture(r);
     if (f >= 0) {
-      Count();
-      host_->Set(fields_[f].ref, "Backdrop", p);
+      Set(fields_[f].ref, "Backdrop", p);
     }
     return;
   }
@@ -641,8 +712,7 @@ void Harness::SetField(Reader& r, const Context& ctx) {
     return;
   }
   if (prop == 9 || prop == 10) fields_[f].taint = true;
-  Count();
-  host_->Set(fields_[f].ref, kFieldProps[prop], v);
+  Set(fields_[f].ref, kFieldProps[prop], v);
 }
 
 void Harness::GetField(Reader& r, const Context& ctx) {
@@ -665,12 +735,10 @@ void Harness::SetSurface(int f, int which, int32_t value) {
     if (int64_t{value} * std::max(other, 0) > kMaxControlArea) {
       const int32_t small =
           static_cast<int32_t>(std::max<int64_t>(1, kMaxControlArea / std::min(value, 32767) / 2));
-      Count();
-      host_->Set(ref, kNames[which == 2 ? 3 : 2], std::min(small, 8));
+      Set(ref, kNames[which == 2 ? 3 : 2], std::min(small, 8));
     }
   }
-  Count();
-  host_->Set(ref, kNames[which], value);
+  Set(ref, kNames[which], value);
 }
 
 void Harness::MoveControl(Reader& r, const Context& ctx) {
@@ -682,27 +750,37 @@ void Harness::MoveControl(Reader& r, const Context& ctx) {
 }
 
 void Harness::Method(int f, const char* name, std::vector<Value> args) {
-  Count();
-  host_->Call(fields_[f].ref, name, std::move(args));
+  Call(fields_[f].ref, name, std::move(args));
 }
 
 void Harness::RunField(Reader& r, const Context& ctx) {
   const int f = PickField(r, ctx);
   const uint8_t cap = r.Byte();
   const uint8_t budget = r.Byte();
-  if (f < 0 || ctx.depth >= kMaxDepth) return;
+  if (f < 0) return;
   FieldRec& rec = fields_[f];
   const bool fresh = !Running(f);
+  // A Run of this field may already be under way further out (stopped, or not yet looping):
+  // this one counts its own frames, and the outer one's next frame follows this one's work.
+  const int outerFrames = rec.framesThisRun;
+  const int outerCap = rec.frameCap;
   if (fresh) {
     rec.framesThisRun = 0;
     rec.frameCap = 1 + cap % 24;
     rec.dirty = false;
     host_->StopRunAfter(rec.ref, 20 + budget % 200);
+    ++rec.runDepth;
   }
   Method(f, "Run");
+  if (!fresh) return;
+  FieldRec& after = fields_[f];
+  --after.runDepth;
   // The last frame's composition, unless program code ran after it.
-  if (fresh && fields_[f].framesThisRun > 0 && !fields_[f].dirty) {
-    CompareField(f, "Run returned");
+  if (after.framesThisRun > 0 && !after.dirty) CompareField(f, "Run returned");
+  if (after.runDepth > 0) {
+    after.framesThisRun = outerFrames;
+    after.frameCap = outerCap;
+    after.dirty = true;
   }
 }
 
@@ -719,20 +797,17 @@ void Harness::Scroll(int f, int32_t dx, int32_t dy) {
   if (!running && !Running(f) && (dx != 0 || dy != 0)) CompareField(f, "Scroll returned");
 }
 
-void Harness::Post(Reader& r, const Context& ctx) {
+void Harness::Post(Reader& r) {
   const Reader sub = r.Sub();
-  if (ctx.depth >= kMaxDepth || posted_.size() >= 64) return;
+  if (posted_.size() >= 64) return;
   std::vector<uint8_t> program;
   Reader copy = sub;
   while (!copy.Done()) program.push_back(copy.Byte());
   posted_.push_back(std::move(program));
   const std::vector<uint8_t>* stored = &posted_.back();
-  const int depth = ctx.depth + 1;
-  host_->PostAction([this, stored, depth] {
-    Context inner;
-    inner.depth = depth;
+  host_->PostAction([this, stored] {
     ++dispatchDepth_;
-    Exec(Reader(stored->data(), stored->size()), inner);
+    Exec(Reader(stored->data(), stored->size()), Context{});
     --dispatchDepth_;
   });
 }
@@ -816,14 +891,12 @@ void Harness::OnNextFrame(int f) {
   }
   Context ctx;
   ctx.field = f;
-  ctx.depth = 1;
   RunArmed(kNextFrame, ctx);
 }
 
 void Harness::OnCollision(int f, Ref s1, Ref s2) {
   Context ctx;
   ctx.field = f;
-  ctx.depth = 1;
   ctx.s1 = s1;
   ctx.s2 = s2;
   RunArmed(kCollision, ctx);
@@ -840,7 +913,6 @@ void Harness::OnPaintTile(int f, Ref g, int32_t xpos, int32_t ypos) {
   }
   Context ctx;
   ctx.field = f;
-  ctx.depth = 1;
   RunArmed(kPaintTile, ctx);
   --fields_[f].paintDepth;
 }
@@ -854,10 +926,7 @@ void Harness::RunArmed(EventKind event, const Context& ctx) {
     }
     std::vector<uint8_t> program = std::move(armed_[i].program);
     armed_.erase(armed_.begin() + static_cast<std::ptrdiff_t>(i));
-    Context inner = ctx;
-    inner.depth = std::max(ctx.depth, 1) + 1;
-    if (inner.depth > kMaxDepth) continue;
-    Exec(Reader(program.data(), program.size()), inner);
+    Exec(Reader(program.data(), program.size()), ctx);
   }
 }
 
@@ -924,11 +993,9 @@ Ref Harness::PickPicture(Reader& r) {
 // [oracles]
 
 void Harness::Check(const char* what) {
-  const std::string problem = CheckStructure(*host_, [this] {
-    std::vector<Ref> refs;
-    for (const FieldRec& f : fields_) refs.push_back(f.ref);
-    return refs;
-  }(), sprites_);
+  std::vector<Ref> fieldRefs;
+  for (const FieldRec& f : fields_) fieldRefs.push_back(f.ref);
+  const std::string problem = CheckStructure(*host_, fieldRefs, sprites_, expected_);
   if (!problem.empty()) Fail(std::string("after ") + what + ": " + problem);
   UpdateTaint();
 }
@@ -949,10 +1016,10 @@ void Harness::UpdateTaint() {
     std::set<int32_t> priorities;
     for (uint32_t k = 0; tame && k < st->sprites.count; ++k) {
       const auto* s = static_cast<const SpriteData*>(st->sprites.items[k]);
-      tame = priorities.insert(s->priority).second && Tame(s->x, kTameCoordinate) &&
-             Tame(s->y, kTameCoordinate) &&
-             (s->image == nullptr ||
-              (s->image->width <= kTameSize && s->image->height <= kTameSize));
+      tame =
+          priorities.insert(s->priority).second && Tame(s->x, kTameCoordinate) &&
+          Tame(s->y, kTameCoordinate) &&
+          (s->image == nullptr || (s->image->width <= kTameSize && s->image->height <= kTameSize));
     }
     if (!tame) rec.taint = true;
   }
@@ -979,6 +1046,9 @@ void Harness::CompareField(int f, const char* when) {
   std::string why;
   const RenderResult result = CompareWithReference(in, &why);
   if (result == RenderResult::kDiffers) {
+    if (trace_) {
+      for (const std::string& call : host_->Calls()) std::fprintf(stderr, "  %s\n", call.c_str());
+    }
     Fail(std::string("the window differs from the from-scratch render (") + when + ", after " +
          lastAction_ + ", frame " + std::to_string(frames_) + ")\n" + why);
   }

@@ -20,8 +20,8 @@ using blitfield::SpriteData;
 using zuno::Ref;
 
 struct Live {
-  std::set<const SpriteData*> sprites;          // records of live Sprite instances
-  std::set<const BlitfieldState*> fields;       // records of live Blitfield instances
+  std::set<const SpriteData*> sprites;     // records of live Sprite instances
+  std::set<const BlitfieldState*> fields;  // records of live Blitfield instances
 };
 
 std::string Id(const zuno::Host& host, Ref ref) {
@@ -107,8 +107,7 @@ std::string CheckCollisionSet(const zuno::Host& host, Ref field, const Blitfield
   return {};
 }
 
-std::string CheckSprite(const zuno::Host& host, Ref sprite, const SpriteData& s,
-                        const Live& live) {
+std::string CheckSprite(const zuno::Host& host, Ref sprite, const SpriteData& s, const Live& live) {
   const std::string where = "sprite " + Id(host, sprite);
   if (s.instance != sprite) return where + ": its record names another instance";
   if (s.image != nullptr && (s.owner == nullptr || s.picture == nullptr)) {
@@ -118,7 +117,8 @@ std::string CheckSprite(const zuno::Host& host, Ref sprite, const SpriteData& s,
   for (const BlitfieldState* f : live.fields) {
     const int n = static_cast<int>(std::count(f->sprites.items, f->sprites.items + f->sprites.count,
                                               static_cast<const void*>(&s)));
-    if (f == s.owner && n != 1) return where + ": in its owner's list " + std::to_string(n) + " times";
+    if (f == s.owner && n != 1)
+      return where + ": in its owner's list " + std::to_string(n) + " times";
     if (f != s.owner && n != 0) return where + ": in the list of a field that does not own it";
   }
   if (s.owner != nullptr && live.fields.count(s.owner) == 0) {
@@ -130,8 +130,11 @@ std::string CheckSprite(const zuno::Host& host, Ref sprite, const SpriteData& s,
 }  // namespace
 
 std::string CheckStructure(const zuno::Host& host, const std::vector<Ref>& fields,
-                           const std::vector<Ref>& sprites) {
-  if (!host.Faults().empty()) return "host fault: " + host.Faults().front().text;
+                           const std::vector<Ref>& sprites,
+                           const std::set<zuno::FaultKind>& expected) {
+  for (const zuno::Fault& f : host.Faults()) {
+    if (expected.count(f.kind) == 0) return "host fault: " + f.text;
+  }
   Live live;
   for (const Ref s : sprites) {
     if (host.Alive(s) && host.ClassOf(s) == "Sprite") {

@@ -10,6 +10,7 @@
 //   - a collision set holds exactly the attached sprites with a non-zero group, each once.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 
 namespace fuzz {
 
-// Empty when everything holds; otherwise the first violation found.
+// Empty when everything holds; otherwise the first violation found. Host faults of the
+// `expected` kinds are not counted.
 std::string CheckStructure(const zuno::Host& host, const std::vector<zuno::Ref>& fields,
-                           const std::vector<zuno::Ref>& sprites);
+                           const std::vector<zuno::Ref>& sprites,
+                           const std::set<zuno::FaultKind>& expected);
 
 }  // namespace fuzz

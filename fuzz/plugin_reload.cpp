@@ -43,7 +43,7 @@ std::vector<std::vector<uint64_t>> gSaved;
 // Word by word and unseen by the address sanitizer: the segment holds the redzones around the
 // library's globals, which must be copied like every other byte.
 __attribute__((no_sanitize("address"))) void CopyWords(volatile uint64_t* to,
-                                                         const volatile uint64_t* from, size_t n) {
+                                                       const volatile uint64_t* from, size_t n) {
   for (size_t i = 0; i < n; ++i) to[i] = from[i];
 }
 

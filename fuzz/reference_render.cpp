@@ -1,5 +1,6 @@
 #include "fuzz/reference_render.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <vector>
@@ -60,33 +61,77 @@ struct Frame {
   Rgb& At(int32_t x, int32_t y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + x]; }
 };
 
+// A picture's pixels as `depth` stores them, then as `depth2` does, read back as colours; white
+// in `depth` is marked transparent when `keyed`.
+struct Converted {
+  int32_t w = 0, h = 0;
+  std::vector<Rgb> px;
+  std::vector<uint8_t> clear;
+};
+
+Converted Convert(const pixels::Surface& pic, int32_t depth, int32_t depth2, bool keyed,
+                  Converter& cv) {
+  Converted out;
+  out.w = pic.width;
+  out.h = pic.height;
+  const size_t n =
+      static_cast<size_t>(std::max(out.w, 0)) * static_cast<size_t>(std::max(out.h, 0));
+  out.px.resize(n);
+  out.clear.assign(n, 0);
+  for (int32_t y = 0; y < out.h; ++y) {
+    for (int32_t x = 0; x < out.w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(out.w) + static_cast<size_t>(x);
+      const Rgb first = cv.Into(pixels::ReadColour(pic, x, y), depth);
+      if (keyed && first == kWhite) {
+        out.clear[i] = 1;
+        continue;
+      }
+      out.px[i] = cv.Into(first, depth2);
+    }
+  }
+  return out;
+}
+
 // The background: the backdrop from the world origin, then the tile's art.
 void RenderBackground(const RenderInput& in, const BlitfieldState& st, int32_t tileDepth,
                       Converter& cv, Frame& out) {
   const OffscreenImage* bdImage = st.backdropImage;
-  pixels::Surface bd;
-  if (bdImage != nullptr) bd = in.host->PictureSurface(st.backdrop);
+  Converted bd;
+  if (bdImage != nullptr) {
+    bd = Convert(in.host->PictureSurface(st.backdrop), bdImage->depth, tileDepth, false, cv);
+  }
+  const bool backdrop = bd.w > 0 && bd.h > 0;
   for (int32_t y = 0; y < out.h; ++y) {
     const int64_t wy = int64_t{y} + st.scrollY;
     const int64_t row = FloorDiv(wy, 64);
     const int32_t ly = static_cast<int32_t>(Mod(wy, 64));
-    for (int32_t x = 0; x < out.w; ++x) {
-      const int64_t wx = int64_t{x} + st.scrollX;
-      Rgb c{};
-      if (bdImage != nullptr && bd.width > 0 && bd.height > 0) {
-        const Rgb p = pixels::ReadColour(bd, static_cast<int32_t>(Mod(wx, bd.width)),
-                                         static_cast<int32_t>(Mod(wy, bd.height)));
-        c = cv.Into(cv.Into(p, bdImage->depth), tileDepth);
-      }
-      if (in.art) {
-        const TileArt art = ArtOf(FloorDiv(wx, 64), row, in.artSeed, st.backdrop != nullptr);
-        const int32_t lx = static_cast<int32_t>(Mod(wx, 64));
-        if (art.fill) c = cv.Into(art.fillColour, tileDepth);
-        if (art.rect && lx >= art.x && lx < art.x + art.w && ly >= art.y && ly < art.y + art.h) {
-          c = cv.Into(art.rectColour, tileDepth);
+    const Rgb* bdRow =
+        backdrop ? &bd.px[static_cast<size_t>(Mod(wy, bd.h)) * static_cast<size_t>(bd.w)] : nullptr;
+    int32_t x = 0;
+    while (x < out.w) {
+      // One tile column at a time: the art is the same along it.
+      const int64_t wx0 = int64_t{x} + st.scrollX;
+      const int64_t column = FloorDiv(wx0, 64);
+      const int32_t lx0 = static_cast<int32_t>(Mod(wx0, 64));
+      const int32_t run = std::min<int32_t>(64 - lx0, out.w - x);
+      TileArt art;
+      if (in.art) art = ArtOf(column, row, in.artSeed, st.backdrop != nullptr);
+      const Rgb fill = cv.Into(art.fillColour, tileDepth);
+      const Rgb rect = cv.Into(art.rectColour, tileDepth);
+      const bool rowInRect = art.rect && ly >= art.y && ly < art.y + art.h;
+      int64_t bx = backdrop ? Mod(wx0, bd.w) : 0;
+      for (int32_t k = 0; k < run; ++k) {
+        const int32_t lx = lx0 + k;
+        Rgb c{};
+        if (backdrop) {
+          c = bdRow[bx];
+          if (++bx == bd.w) bx = 0;
         }
+        if (art.fill) c = fill;
+        if (rowInRect && lx >= art.x && lx < art.x + art.w) c = rect;
+        out.At(x + k, y) = c;
       }
-      out.At(x, y) = c;
+      x += run;
     }
   }
 }
@@ -98,18 +143,19 @@ void RenderSprites(const RenderInput& in, const BlitfieldState& st, int32_t fram
     const auto* s = static_cast<const SpriteData*>(st.sprites.items[i]);
     const OffscreenImage* image = s->image;
     if (image == nullptr || image->Pixels().bits == nullptr || s->picture == nullptr) continue;
-    const pixels::Surface pic = in.host->PictureSurface(s->picture);
     const int64_t sx = int64_t{s->x} - st.scrollX;
     const int64_t sy = int64_t{s->y} - st.scrollY;
-    for (int32_t y = 0; y < pic.height; ++y) {
+    const pixels::Surface pic = in.host->PictureSurface(s->picture);
+    if (sx >= out.w || sy >= out.h || sx + pic.width <= 0 || sy + pic.height <= 0) continue;
+    const Converted c = Convert(pic, image->depth, frameDepth, true, cv);
+    for (int32_t y = 0; y < c.h; ++y) {
       const int64_t vy = sy + y;
       if (vy < 0 || vy >= out.h) continue;
-      for (int32_t x = 0; x < pic.width; ++x) {
+      for (int32_t x = 0; x < c.w; ++x) {
         const int64_t vx = sx + x;
-        if (vx < 0 || vx >= out.w) continue;
-        const Rgb inImage = cv.Into(pixels::ReadColour(pic, x, y), image->depth);
-        if (inImage == kWhite) continue;
-        out.At(static_cast<int32_t>(vx), static_cast<int32_t>(vy)) = cv.Into(inImage, frameDepth);
+        const size_t k = static_cast<size_t>(y) * static_cast<size_t>(c.w) + static_cast<size_t>(x);
+        if (vx < 0 || vx >= out.w || c.clear[k] != 0) continue;
+        out.At(static_cast<int32_t>(vx), static_cast<int32_t>(vy)) = c.px[k];
       }
     }
   }
@@ -127,9 +173,9 @@ std::string Describe(const BlitfieldState& st) {
          << " image " << (s->image != nullptr ? s->image->width : -1) << "x"
          << (s->image != nullptr ? s->image->height : -1) << " depth "
          << (s->image != nullptr ? s->image->depth : -1) << " drawn " << s->drawnX << ","
-         << s->drawnY << " " << s->drawnWidth << "x" << s->drawnHeight
-         << " flags c" << int{s->changed} << " wv" << int{s->wasVisible} << " v"
-         << int{s->visible} << " e" << int{s->erase} << " m" << int{s->marked} << "\n";
+         << s->drawnY << " " << s->drawnWidth << "x" << s->drawnHeight << " flags c"
+         << int{s->changed} << " wv" << int{s->wasVisible} << " v" << int{s->visible} << " e"
+         << int{s->erase} << " m" << int{s->marked} << "\n";
   }
   return text.str();
 }
@@ -144,8 +190,8 @@ RenderResult CompareWithReference(const RenderInput& in, std::string* why) {
   }
   const OffscreenImage& fb = *st->frameBuffer;
   const OffscreenImage& tb = *st->tileBuffer;
-  if (fb.Pixels().bits == nullptr || tb.Pixels().bits == nullptr || fb.width < 1 ||
-      fb.height < 1 || fb.width != st->screen->width || fb.height != st->screen->height) {
+  if (fb.Pixels().bits == nullptr || tb.Pixels().bits == nullptr || fb.width < 1 || fb.height < 1 ||
+      fb.width != st->screen->width || fb.height != st->screen->height) {
     return RenderResult::kNotComparable;
   }
   // The handler fills whole tiles exactly when the field has no backdrop; a backdrop whose image
@@ -171,7 +217,11 @@ RenderResult CompareWithReference(const RenderInput& in, std::string* why) {
     for (int32_t x = 0; x < want.w; ++x) {
       const int64_t wx = int64_t{st->screen->left} + x;
       if (wx < 0 || wx >= ws.width) continue;
-      const Rgb w = pixels::ReadColour(ws, static_cast<int32_t>(wx), static_cast<int32_t>(wy));
+      const Rgb w =
+          ws.depth == 32
+              ? Rgb{ws.bits[wy * ws.stride + wx * 4 + 2], ws.bits[wy * ws.stride + wx * 4 + 1],
+                    ws.bits[wy * ws.stride + wx * 4]}
+              : pixels::ReadColour(ws, static_cast<int32_t>(wx), static_cast<int32_t>(wy));
       if (w == want.At(x, y)) continue;
       if (differing++ == 0) {
         fx = x;
@@ -187,8 +237,8 @@ RenderResult CompareWithReference(const RenderInput& in, std::string* why) {
   std::ostringstream text;
   text << differing << " pixel(s) differ; first at view " << fx << "," << fy << ": window ("
        << int{got.r} << "," << int{got.g} << "," << int{got.b} << "), render (" << int{expected.r}
-       << "," << int{expected.g} << "," << int{expected.b} << "), frame buffer ("
-       << int{inFrame.r} << "," << int{inFrame.g} << "," << int{inFrame.b} << ")\n"
+       << "," << int{expected.g} << "," << int{expected.b} << "), frame buffer (" << int{inFrame.r}
+       << "," << int{inFrame.g} << "," << int{inFrame.b} << ")\n"
        << Describe(*st);
   *why = text.str();
   return RenderResult::kDiffers;

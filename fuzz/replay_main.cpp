@@ -1,7 +1,8 @@
-// Runs fuzz inputs through the harness as a plain program: every file named, and every file in
-// every folder named, in name order. The corpus test of the normal builds runs it on
+// Runs fuzz inputs through the fuzz target's entry as a plain program: every file named, and
+// every file in every folder named, in name order. The corpus test of the normal builds runs it on
 // tests/fuzz_corpus; it also replays a crash a fuzz run wrote.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "fuzz/harness.h"
 
 namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
   std::vector<fs::path> files;
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::fprintf(stderr, "input %s (%zu bytes)\n", file.filename().c_str(), bytes.size());
-    fuzz::RunInput(bytes.data(), bytes.size());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
   fuzz::PrintFigures();
   std::printf("%zu passed, 0 failed\n", files.size());

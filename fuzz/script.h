@@ -24,17 +24,31 @@ namespace fuzz {
 // Header flags.
 inline constexpr uint8_t kWithholdSome = 0x01;  // three bytes follow: a mask of withheld names
 inline constexpr uint8_t kDesignTime = 0x02;    // ZUNOinRuntime answers false at first
-inline constexpr uint8_t kWallClockStep = 0x04;  // the virtual clock moves 7 ms per read, not 1
+inline constexpr uint8_t kCoarseClock = 0x04;   // the virtual clock moves 7 ms per read, not 1
 
 // The 17 names the resolver knows, in the order of the withheld mask's bits.
-inline constexpr const char* kEntryNames[17] = {
-    "RegisterPluginVersion", "PluginRegisterClass",   "PluginRegisterControl",
-    "ZUNOinRuntime",         "ZUNOLockObject",        "ZUNOUnlockObject",
-    "PluginNewInstance",     "GetEventInstance",      "GetControlBounds",
-    "ctlPosSetter",          "ZUNOGetControlGraphics", "ZUNOGraphicsDC",
-    "lockPictureDescription", "unlockPictureDescription", "drawPicturePrimitive",
-    "newPicture",            "pluginPictureGraphicsGetter"};
+inline constexpr const char* kEntryNames[17] = {"RegisterPluginVersion",
+                                                "PluginRegisterClass",
+                                                "PluginRegisterControl",
+                                                "ZUNOinRuntime",
+                                                "ZUNOLockObject",
+                                                "ZUNOUnlockObject",
+                                                "PluginNewInstance",
+                                                "GetEventInstance",
+                                                "GetControlBounds",
+                                                "ctlPosSetter",
+                                                "ZUNOGetControlGraphics",
+                                                "ZUNOGraphicsDC",
+                                                "lockPictureDescription",
+                                                "unlockPictureDescription",
+                                                "drawPicturePrimitive",
+                                                "newPicture",
+                                                "pluginPictureGraphicsGetter"};
 inline constexpr int kEntryCount = 17;
+// "ZUNOLockObject" and "ZUNOUnlockObject" are never withheld (harness.cpp says why).
+inline constexpr bool NeverWithheld(int entry) {
+  return entry == 4 || entry == 5;
+}
 
 // Actions, with their operands: w window, f field, s sprite, p picture (or nil), b byte, i Int,
 // prog sub-program. Selectors (w, f, s, p) are one byte each.
@@ -92,8 +106,8 @@ inline constexpr const char* kSpriteProps[7] = {"X",     "Y",       "Priority", 
                                                 "Image", "ScreenX", "ScreenY"};
 // Field properties (kSetField / kGetField), in this order.
 inline constexpr const char* kFieldProps[11] = {
-    "FrameSpeed",    "ClickToStop", "ClickToClose", "Backdrop",    "Depth",  "SurfaceWidth",
-    "SurfaceHeight", "SurfaceLeft", "SurfaceTop",   "ScrollX",     "ScrollY"};
+    "FrameSpeed",    "ClickToStop", "ClickToClose", "Backdrop", "Depth",  "SurfaceWidth",
+    "SurfaceHeight", "SurfaceLeft", "SurfaceTop",   "ScrollX",  "ScrollY"};
 
 // Integers: the first byte chooses the form.
 //   0x00-0x3F  small: byte - 0x20 (-32..31)
@@ -101,11 +115,11 @@ inline constexpr const char* kFieldProps[11] = {
 //   0x80-0xBF  medium: a signed 16-bit value from two more bytes
 //   0xC0-0xFF  any 32-bit value from four more bytes (little-endian)
 inline constexpr int32_t kSpecialInts[] = {
-    0,          1,          -1,       2,         7,        8,        9,        16,
-    17,         31,         32,       63,        64,       65,       100,      127,
-    128,        129,        255,      256,       640,      480,      1000,     -100,
-    32767,      -32768,     32768,    -32769,    65535,    65536,    INT_MAX,  INT_MIN,
-    INT_MAX - 1, INT_MIN + 1, 1000000000, -1000000000, 24,  -64,    -65,      700};
+    0,           1,           -1,         2,           7,     8,     9,       16,
+    17,          31,          32,         63,          64,    65,    100,     127,
+    128,         129,         255,        256,         640,   480,   1000,    -100,
+    32767,       -32768,      32768,      -32769,      65535, 65536, INT_MAX, INT_MIN,
+    INT_MAX - 1, INT_MIN + 1, 1000000000, -1000000000, 24,    -64,   -65,     700};
 inline constexpr int kSpecialCount = sizeof(kSpecialInts) / sizeof(kSpecialInts[0]);
 
 class Reader {

@@ -118,9 +118,9 @@ constexpr Keep24 MakeKeep24() {
 }
 constexpr Keep24 kKeep24 = MakeKeep24();
 
-// The 8 to 32 mask bits of pixels [b, b + width) of a mask row, the first in the lowest place
-// of the top byte... as a number whose most significant of `width` bits is the first pixel's.
-// One 8-byte read when the row's storage holds it (mask rows are padded), else by bytes.
+// The `width` (up to 32) mask bits of pixels b to b + width - 1 of a mask row, as a number
+// whose most significant bit is the first pixel's. One 8-byte read when the row's storage
+// holds it (mask rows are padded), else by bytes.
 inline uint32_t MaskBitsAt(const uint8_t* row, int64_t b, int64_t stride, int64_t end, int width) {
   uint64_t v;
   if ((b >> 3) + 8 <= stride) {
@@ -131,6 +131,22 @@ inline uint32_t MaskBitsAt(const uint8_t* row, int64_t b, int64_t stride, int64_
   }
   return static_cast<uint32_t>(v >> (64 - width));
 }
+
+// The mask bits of one row, 32 pixels at a time, taken out 8 at a time.
+class Bits8 {
+ public:
+  Bits8(const uint8_t* row, int64_t mx, int64_t stride, int64_t end)
+      : row_(row), mx_(mx), stride_(stride), end_(end) {}
+  unsigned At(int64_t i) {  // i a multiple of 8, taken in order
+    if ((i & 31) == 0) block_ = MaskBitsAt(row_, mx_ + i, stride_, end_, 32);
+    return (block_ >> (24 - (i & 31))) & 0xFFu;
+  }
+
+ private:
+  const uint8_t* row_;
+  int64_t mx_, stride_, end_;
+  uint32_t block_ = 0;
+};
 
 struct Row {
   const uint8_t* s;
@@ -180,9 +196,9 @@ AVX2_TARGET void CopyMasked32Avx2(const MaskedSpans& sp) {
   for (int64_t row = 0; row < sp.rows; ++row) {
     const Row r = RowAt(sp, row, 4);
     int64_t i = 0;
+    Bits8 bits(r.mask, sp.mx, sp.maskStride, end);
     for (; i + 8 <= n; i += 8) {
-      const unsigned bits = MaskBitsAt(r.mask, sp.mx + i, sp.maskStride, end, 8);
-      const __m256i keep = _mm256_and_si256(ExpandBits8(bits), white);
+      const __m256i keep = _mm256_and_si256(ExpandBits8(bits.At(i)), white);
       Store(r.d + 4 * i,
             _mm256_or_si256(_mm256_and_si256(Load(r.d + 4 * i), keep), Load(r.s + 4 * i)));
     }
@@ -196,24 +212,69 @@ AVX2_TARGET void CopyMasked32Avx2(const MaskedSpans& sp) {
   }
 }
 
-AVX2_TARGET void CopyMasked32To24Avx2(const MaskedSpans& sp) {
-  // Each lane packs its four pixels into its first 12 bytes and the dword permute joins the
-  // halves into the first 24, which go back as 16 and 8 bytes: no store overlaps the next
-  // step's read.
+// Byte k of a 24-bit run of 32 bytes belongs to pixel k / 3: the shuffles that spread one byte
+// per pixel over the three bytes of each pixel, for the three 32-byte thirds of 32 pixels.
+struct Spread24 {
+  alignas(32) uint8_t index[3][32];
+};
+constexpr Spread24 MakeSpread24() {
+  Spread24 t{};
+  // Each third reads the pixel bytes from 0, 8 and 16 on, the same 16 in both lanes.
+  for (int third = 0; third < 3; ++third) {
+    for (int j = 0; j < 32; ++j)
+      t.index[third][j] = static_cast<uint8_t>((32 * third + j) / 3 - 8 * third);
+  }
+  return t;
+}
+constexpr Spread24 kSpread24 = MakeSpread24();
+
+// Eight 32-bit pixels packed into the low 24 bytes (the top 8 are 0).
+AVX2_TARGET inline __m256i Pack24(const uint8_t* s) {
   const __m256i pack =
       _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128, 0, 1, 2, 4,
                        5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
   const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 3);  // dword 3 of each lane is 0
+  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Load(s), pack), join);
+}
+
+// Thirty-two pixels: 128 source bytes into 96 destination bytes. The packed eights are 3
+// qwords each, joined into three full vectors; the keep bytes come from one byte per pixel.
+AVX2_TARGET inline void Masked32To24x32(uint32_t bits, const uint8_t* s, uint8_t* d) {
+  const __m256i c0 = Pack24(s), c1 = Pack24(s + 32), c2 = Pack24(s + 64), c3 = Pack24(s + 96);
+  const __m256i out[3] = {
+      _mm256_blend_epi32(c0, _mm256_permute4x64_epi64(c1, _MM_SHUFFLE(0, 0, 0, 0)), 0xC0),
+      _mm256_blend_epi32(_mm256_permute4x64_epi64(c1, _MM_SHUFFLE(0, 0, 2, 1)),
+                         _mm256_permute4x64_epi64(c2, _MM_SHUFFLE(1, 0, 0, 0)), 0xF0),
+      _mm256_blend_epi32(_mm256_permute4x64_epi64(c2, _MM_SHUFFLE(0, 0, 0, 2)),
+                         _mm256_permute4x64_epi64(c3, _MM_SHUFFLE(2, 1, 0, 0)), 0xFC)};
+  const __m256i perPixel = ExpandBits32(bits);
+  const __m256i halves[3] = {_mm256_permute4x64_epi64(perPixel, _MM_SHUFFLE(1, 0, 1, 0)),
+                             _mm256_permute4x64_epi64(perPixel, _MM_SHUFFLE(2, 1, 2, 1)),
+                             _mm256_permute4x64_epi64(perPixel, _MM_SHUFFLE(3, 2, 3, 2))};
+  for (int t = 0; t < 3; ++t) {
+    const __m256i keep = _mm256_shuffle_epi8(
+        halves[t], _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread24.index[t])));
+    uint8_t* at = d + 32 * t;
+    Store(at, _mm256_or_si256(_mm256_and_si256(Load(at), keep), out[t]));
+  }
+}
+
+AVX2_TARGET void CopyMasked32To24Avx2(const MaskedSpans& sp) {
+  // Thirty-two pixels per step, then eights, whose 24 bytes go back as 16 and 8: no store
+  // overlaps the next step's read.
   const int64_t n = sp.n, end = sp.mx + n;
   for (int64_t row = 0; row < sp.rows; ++row) {
     const Row r = RowAt(sp, row, 0);
     const uint8_t* s = r.s + 4 * sp.ix;
     uint8_t* d = r.d + 3 * sp.dx;
     int64_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+      Masked32To24x32(MaskBitsAt(r.mask, sp.mx + i, sp.maskStride, end, 32), s + 4 * i, d + 3 * i);
+    }
+    Bits8 bits(r.mask, sp.mx, sp.maskStride, end);
     for (; i + 8 <= n; i += 8) {
-      const uint8_t* keep = kKeep24.bytes[MaskBitsAt(r.mask, sp.mx + i, sp.maskStride, end, 8)];
-      const __m256i packed =
-          _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Load(s + 4 * i), pack), join);
+      const uint8_t* keep = kKeep24.bytes[bits.At(i)];
+      const __m256i packed = Pack24(s + 4 * i);
       uint8_t* at = d + 3 * i;
       const __m128i low =
           _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),

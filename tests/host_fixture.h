@@ -8,56 +8,19 @@
 // TearDown then checks nothing more. Options can be changed by overriding HostOptions().
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
+#include <utility>
 
 #include "host/zunohost.h"
+#include "host_session.h"
 
 #ifndef BLITFIELD_PLUGIN_PATH
 #error "BLITFIELD_PLUGIN_PATH must name the plug-in library"
 #endif
 
-class HostTest : public ::testing::Test {
+class HostTest : public HostSessionTest {
  protected:
-  virtual zuno::Options HostOptions() { return {}; }
-
-  void SetUp() override {
-    host_ = std::make_unique<zuno::Host>(BLITFIELD_PLUGIN_PATH, HostOptions());
-    ASSERT_TRUE(host_->Loaded()) << host_->LoadError();
+  std::unique_ptr<zuno::Host> NewHost(zuno::Options options) override {
+    return std::make_unique<zuno::Host>(BLITFIELD_PLUGIN_PATH, std::move(options));
   }
-
-  void TearDown() override {
-    if (!host_) return;
-    if (!finishedByTest_) {
-      const zuno::Report& report = host_->Finish();
-      EXPECT_TRUE(report.clean()) << report.text;
-    }
-    host_.reset();
-  }
-
-  zuno::Host& host() { return *host_; }
-
-  // Ends the current host (its report is then the test's to check, or checked here when the test
-  // did not take it) and starts a fresh one.
-  void ResetHost() {
-    if (!finishedByTest_) {
-      const zuno::Report& report = host_->Finish();
-      EXPECT_TRUE(report.clean()) << report.text;
-    }
-    host_.reset();
-    finishedByTest_ = false;
-    host_ = std::make_unique<zuno::Host>(BLITFIELD_PLUGIN_PATH, HostOptions());
-    ASSERT_TRUE(host_->Loaded()) << host_->LoadError();
-  }
-
-  // The report, for tests that check faults themselves; TearDown then accepts it as it is.
-  const zuno::Report& Finish() {
-    finishedByTest_ = true;
-    return host_->Finish();
-  }
-
- private:
-  std::unique_ptr<zuno::Host> host_;
-  bool finishedByTest_ = false;
 };

@@ -13,7 +13,8 @@
 #include "gif_writer.h"
 #include "headless.h"
 #include "host_fixture.h"
-#include "reference_render.h"
+#include "tools/reference_render/host_pictures.h"
+#include "tools/reference_render/reference_render.h"
 
 #ifdef DEMO_HAVE_GIF
 #include <gif_lib.h>
@@ -21,8 +22,8 @@
 
 namespace {
 
-using demo::FieldScene;
 using demo::Picture;
+using reference::Field;
 using zuno::Ref;
 
 // Long enough to pick up the coins and the gem and burn an enemy; in the last frames the player
@@ -41,26 +42,27 @@ class DemoTest : public HostTest, public ::testing::WithParamInterface<int32_t> 
  protected:
   zuno::Options HostOptions() override { return demo::HeadlessHostOptions(Options(GetParam())); }
 
-  FieldScene Scene(const demo::Game& game, Ref field, demo::Place place) {
-    FieldScene s;
+  Field Scene(const demo::Game& game, Ref field, demo::Place place) {
+    Field s;
     const zuno::Bounds b = host().ControlBounds(field);
     s.width = b.width;
     s.height = b.height;
     s.depth = game.options().depth;
     s.scrollX = host().Get(field, "ScrollX").integer;
     s.scrollY = host().Get(field, "ScrollY").integer;
-    s.backdrop = host().Get(field, "Backdrop").ref;
+    s.backdrop = reference::FromPicture(host(), host().Get(field, "Backdrop").ref);
     for (const demo::Actor& a : game.actors()) {
       if (a.place != place) continue;
       s.sprites.push_back(
-          demo::SceneSprite{host().Get(a.ref, "Image").ref, host().Get(a.ref, "X").integer,
-                            host().Get(a.ref, "Y").integer, host().Get(a.ref, "Priority").integer});
+          reference::Sprite{reference::FromPicture(host(), host().Get(a.ref, "Image").ref),
+                            host().Get(a.ref, "X").integer, host().Get(a.ref, "Y").integer,
+                            host().Get(a.ref, "Priority").integer});
     }
     return s;
   }
 
   // The window's pixels under `field` against the render; the first difference, or "".
-  std::string Compare(const demo::Game& game, Ref field, const Picture& want) {
+  std::string Compare(const demo::Game& game, Ref field, const reference::Image& want) {
     const zuno::Bounds b = host().ControlBounds(field);
     const Picture window = demo::FromSurface(host().WindowSurface(game.window()));
     for (int32_t y = 0; y < want.height; ++y) {
@@ -85,14 +87,13 @@ TEST_P(DemoTest, FinalFrameEqualsAFreshRenderAndTheGameHappened) {
       demo::RunHeadless(host(), game, demo::HeadlessOptions{}, demo::DefaultScript());
 
   EXPECT_EQ(result.frames, kFrames);
-  FieldScene view = Scene(game, game.field(), demo::Place::kField);
-  view.paintTile = [&](Ref tile, int64_t c, int64_t r) {
+  Field view = Scene(game, game.field(), demo::Place::kField);
+  view.paintTile = reference::PaintOnHost(host(), [&](Ref tile, int64_t c, int64_t r) {
     demo::PaintTerrain(host(), tile, game.world(), c, r);
-  };
-  EXPECT_EQ(Compare(game, game.field(), demo::RenderField(host(), view)), "") << "view";
-  const FieldScene inventory = Scene(game, game.inventory(), demo::Place::kInventory);
-  EXPECT_EQ(Compare(game, game.inventory(), demo::RenderField(host(), inventory)), "")
-      << "inventory";
+  });
+  EXPECT_EQ(Compare(game, game.field(), reference::Render(view)), "") << "view";
+  const Field inventory = Scene(game, game.inventory(), demo::Place::kInventory);
+  EXPECT_EQ(Compare(game, game.inventory(), reference::Render(inventory)), "") << "inventory";
 
   const demo::Figures& f = game.figures();
   EXPECT_GT(f.collisions, 0);

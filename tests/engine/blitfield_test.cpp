@@ -105,16 +105,41 @@ TEST_F(BlitfieldTest, SizesThatDoNotFitGiveNoStore) {
   host().SetControlBounds(field, {-30000, 0, 60000, 50});
   host().Redraw(field);
   const blitfield::BlitfieldState* st = Field(field);
-  EXPECT_EQ(st->frameBuffer, nullptr);
-  EXPECT_EQ(st->tileBuffer, nullptr);
+  ASSERT_NE(st->frameBuffer, nullptr);
+  EXPECT_EQ(st->frameBuffer->bitmap, nullptr);
+  ASSERT_NE(st->tileBuffer, nullptr);
+  EXPECT_EQ(st->tileBuffer->bitmap, nullptr);
   EXPECT_EQ(st->gridCells, nullptr);
   EXPECT_EQ(st->gridColumns, 0);
   EXPECT_EQ(host().Get(field, "SurfaceWidth"), Value(60000));
-  host().Set(field, "Depth", 16);  // no tile buffer: nothing to rebuild
+  host().Set(field, "Depth", 16);
+  EXPECT_EQ(st->frameBuffer->depth, 16);
   host().SetControlBounds(field, {0, 0, 32767, 50});
   host().Redraw(field);
   EXPECT_NE(Field(field)->frameBuffer, nullptr);
   EXPECT_EQ(Field(field)->tileBuffer, nullptr);  // 32896 pixels wide
+}
+
+// A width that is negative as 16 bits still gives a frame buffer, one without pixels, so the
+// next checks find it of the control's size: one build, not one per frame and two per redraw.
+TEST_F(BlitfieldTest, ANegativeWidthIsBuiltOnce) {
+  Ref field = AddField(100, 50, /*show=*/false);
+  int painted = 0;
+  host().OnEvent(field, "PaintTile", [&](Ref, Ref, int32_t, int32_t) { ++painted; });
+  host().SetControlBounds(field, {-32768, 0, 65526, 50});  // -10 as a 16-bit width
+  host().Show(LastWindow());
+  const blitfield::BlitfieldState* st = Field(field);
+  ASSERT_NE(st->frameBuffer, nullptr);
+  EXPECT_EQ(st->frameBuffer->width, -10);
+  EXPECT_EQ(st->frameBuffer->bitmap, nullptr);
+  ASSERT_NE(st->tileBuffer, nullptr);
+  EXPECT_EQ(st->tileBuffer->width, 128);
+  EXPECT_EQ(painted, 3 * 4);  // columns -1..1, rows -1..2
+  for (int i = 0; i < 3; ++i) host().Call(field, "Update");
+  host().Redraw(field);
+  host().Call(field, "Scroll", {1, 1});
+  EXPECT_EQ(painted, 3 * 4);
+  EXPECT_EQ(Field(field)->frameBuffer, st->frameBuffer);
 }
 
 TEST_F(BlitfieldTest, TheFrameShowsTheBackgroundFromTheTileOrigin) {
@@ -186,6 +211,38 @@ TEST_F(BlitfieldTest, APaintTileHandlerMayCloseTheWindow) {
   EXPECT_FALSE(host().Alive(field));
   EXPECT_EQ(Sprite(s)->owner, nullptr);
   EXPECT_EQ(Sprite(s)->picture, nullptr);
+}
+
+// ScrollX and ScrollY written by the program only store the numbers: neither the background nor
+// Scroll(0, 0) follows them, but the next build paints the tiles for that position.
+TEST_F(BlitfieldTest, AWrittenScrollPositionShowsFromTheNextBuild) {
+  Ref field = AddField(100, 50, /*show=*/false);
+  host().Set(field, "Depth", 32);
+  Ref backdrop = Pattern(100, 100);
+  host().Set(field, "Backdrop", backdrop);
+  std::vector<std::pair<int32_t, int32_t>> tiles;
+  host().OnEvent(field, "PaintTile",
+                 [&](Ref, Ref, int32_t x, int32_t y) { tiles.emplace_back(x, y); });
+  host().Show(LastWindow());
+  const blitfield::BlitfieldState* st = Field(field);
+  host().Set(field, "ScrollX", 130);
+  host().Set(field, "ScrollY", 20);
+  tiles.clear();
+  host().Call(field, "Scroll", {0, 0});
+  EXPECT_TRUE(tiles.empty());
+  EXPECT_TRUE(Same(At(st->frameBuffer, 0, 0), host().PicturePixel(backdrop, 0, 0)));
+
+  host().Set(field, "Backdrop", backdrop);  // builds again
+  EXPECT_EQ(st->tileOriginX, 64);
+  EXPECT_EQ(st->tileOriginY, 64);
+  ASSERT_FALSE(tiles.empty());
+  EXPECT_EQ(tiles.front(), std::make_pair(1, -1));  // world (66, -44) at tile-buffer (0, 0)
+  EXPECT_EQ(tiles.back(), std::make_pair(5, 2));
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{99, 49}, std::pair{75, 3}}) {
+    EXPECT_TRUE(Same(At(st->frameBuffer, x, y),
+                     host().PicturePixel(backdrop, (x + 130) % 100, (y + 20) % 100)))
+        << x << "," << y;
+  }
 }
 
 TEST_F(BlitfieldTest, SurfaceAccessorsTalkToTheHost) {
@@ -287,6 +344,12 @@ TEST_F(BlitfieldTest, CollisionsExistOnlyWithAHandlerAtOpen) {
   Ref s = NewSprite(plain, Picture(4, 4));
   host().Set(s, "Group", 1);
   EXPECT_EQ(Field(plain)->collisions, nullptr);
+  // A handler set after the field opened is never called, whatever the groups.
+  host().OnEvent(plain, "Collision", [](Ref, Ref, Ref) { ADD_FAILURE() << "Collision raised"; });
+  Ref other = NewSprite(plain, Picture(4, 4));
+  host().Set(other, "Group", -1);
+  host().Call(plain, "Update");
+  EXPECT_EQ(host().EventCount("Collision"), 0);
 
   // Sprites put on before the field opened catch up when it opens.
   Ref handled = AddField(100, 50, /*show=*/false);

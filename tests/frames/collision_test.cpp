@@ -228,6 +228,39 @@ TEST_F(CollisionTest, HandlerChangesCountFromTheNextPair) {
   EXPECT_EQ(pairs_, (std::vector<Pair>{{r, q}}));
 }
 
+// What the first handler call, for (r, q), does to s1 = r: its group counts as read when its
+// turn began, its place as it is now.
+TEST_F(CollisionTest, S1KeepsItsGroupForTheTurnButMovesAtOnce) {
+  struct Case {
+    int32_t qx, rx;  // p lies at x = 0; all three 10 x 10 at y = 0
+    const char* property;
+    int32_t value;
+    std::vector<int> pairs;  // indices into {p, q, r}, s1 then s2
+  };
+  const Case cases[] = {
+      {2, 4, "Group", 1, {2, 1, 2, 0, 1, 0}},  // into p's group: (r, p) is still tested
+      {2, 4, "X", 40, {2, 1, 1, 0}},           // away from p
+      {30, 34, "X", 2, {2, 1, 2, 0}},          // onto p, which it did not touch before
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.property << " " << k.value);
+    ResetHost();
+    pairs_.clear();
+    OpenWithHandler([&](Ref, Ref s1, Ref) {
+      if (pairs_.size() == 1) host().Set(s1, k.property, k.value);
+    });
+    const Ref red = Square(10, kRed);
+    const Ref sprites[] = {AddSprite(red, 0, 0, 1), AddSprite(red, k.qx, 0, 2),
+                           AddSprite(red, k.rx, 0, 3)};
+    Frame();
+    std::vector<Pair> want;
+    for (size_t i = 0; i < k.pairs.size(); i += 2) {
+      want.emplace_back(sprites[k.pairs[i]], sprites[k.pairs[i + 1]]);
+    }
+    EXPECT_EQ(pairs_, want);
+  }
+}
+
 TEST_F(CollisionTest, SpriteThatDropsToGroupZeroMidPassIsNotTestedAgain) {
   Ref p = nullptr, q = nullptr, r = nullptr, s = nullptr;
   OpenWithHandler([&](Ref, Ref, Ref) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "host_fixture.h"
 #include "pixels/pixels.h"
+#include "tools/reference_render/reference_render.h"
 
 namespace {
 
@@ -47,9 +49,6 @@ constexpr Rgb kWhite{255, 255, 255};
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-int64_t Mod(int64_t a, int64_t b) {
-  return a - b * FloorDiv(a, b);
 }
 
 // A small deterministic generator, the same on every standard library.
@@ -107,6 +106,10 @@ struct Shape {
   int32_t w = 0, h = 0;
   std::vector<int> idx;
   int At(int32_t x, int32_t y) const { return idx[static_cast<size_t>(y * w + x)]; }
+  Rgb ColourAt(int32_t x, int32_t y) const {
+    const int i = At(x, y);
+    return i < 0 ? kWhite : kPalette[static_cast<size_t>(i)];
+  }
 };
 
 Shape MakeShape(int k, int32_t w, int32_t h, bool allClear) {
@@ -133,6 +136,19 @@ constexpr int32_t kBackdropW = 50;
 constexpr int32_t kBackdropH = 36;
 int BackdropAt(int64_t x, int64_t y) {
   return static_cast<int>((x / 7 + (y / 5) * 3 + ((x + y) % 11 == 0 ? 5 : 0)) % kColours);
+}
+Rgb BackdropColour(int32_t x, int32_t y) {
+  return kPalette[static_cast<size_t>(BackdropAt(x, y))];
+}
+
+// A picture as the reference render takes it.
+template <typename Colour>
+std::shared_ptr<const reference::Image> ImageOf(int32_t w, int32_t h, const Colour& colour) {
+  auto image = std::make_shared<reference::Image>(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) image->At(x, y) = reference::Pack(colour(x, y));
+  }
+  return image;
 }
 
 struct Options {
@@ -162,6 +178,8 @@ class ComposeDifferentialTest : public HostTest {
   void Step(Random& rng);
   bool Check(uint64_t seed, int frame, const char* when);
   void Render();
+  TileArt ArtNow(int64_t c, int64_t r) const;
+  void PaintArt(reference::Image& tile, int64_t c, int64_t r) const;
 
   // Steps.
   void MoveBy(Random& rng, Model& s);
@@ -188,16 +206,15 @@ class ComposeDifferentialTest : public HostTest {
   Ref field_ = nullptr;
   Ref other_ = nullptr;
   Ref backdrop_ = nullptr;
-  std::vector<Shape> shapes_;
   std::vector<Ref> pictures_;
+  std::vector<std::shared_ptr<const reference::Image>> images_;  // the pictures, for the render
+  std::shared_ptr<const reference::Image> backdropImage_;
   std::vector<Model> sprites_;
   std::map<std::pair<int64_t, int64_t>, int> versions_;
   int64_t scrollX_ = 0;
   int64_t scrollY_ = 0;
-  std::vector<uint32_t> expected_;     // per palette index, as the window holds it
-  std::vector<uint32_t> backdropRaw_;  // the backdrop, likewise
-  std::vector<uint32_t> outside_;      // the whole window as first shown
-  std::vector<uint32_t> want_;         // the window as it must look now
+  std::vector<uint32_t> outside_;  // the whole window as first shown
+  std::vector<uint32_t> want_;     // the window as it must look now
   int64_t windowWidth_ = 0;
   std::vector<std::string> log_;
   bool scrolled_ = false;
@@ -212,22 +229,18 @@ void ComposeDifferentialTest::Setup(const Options& options) {
   host().Set(field_, "Depth", options.depth);
   for (size_t k = 0; k < kShapes.size(); ++k) {
     const Shape s = MakeShape(static_cast<int>(k), kShapes[k].w, kShapes[k].h, kShapes[k].clear);
-    shapes_.push_back(s);
-    pictures_.push_back(host().MakePicture(s.w, s.h, 32, [s](int32_t x, int32_t y) {
-      const int i = s.At(x, y);
-      return i < 0 ? kWhite : kPalette[static_cast<size_t>(i)];
-    }));
+    const auto colour = [s](int32_t x, int32_t y) { return s.ColourAt(x, y); };
+    pictures_.push_back(host().MakePicture(s.w, s.h, 32, colour));
+    images_.push_back(ImageOf(s.w, s.h, colour));
   }
   if (options.backdrop) {
-    backdrop_ = host().MakePicture(kBackdropW, kBackdropH, 32, [](int32_t x, int32_t y) {
-      return kPalette[static_cast<size_t>(BackdropAt(x, y))];
-    });
+    backdrop_ = host().MakePicture(kBackdropW, kBackdropH, 32, BackdropColour);
+    backdropImage_ = ImageOf(kBackdropW, kBackdropH, BackdropColour);
     host().Set(field_, "Backdrop", backdrop_);
   }
   if (options.handler) {
     host().OnEvent(field_, "PaintTile", [this](Ref, Ref g, int32_t c, int32_t r) {
-      const auto it = versions_.find({c, r});
-      const TileArt art = ArtOf(c, r, it == versions_.end() ? 0 : it->second, !options_.backdrop);
+      const TileArt art = ArtNow(c, r);
       if (art.fill >= 0) host().FillRect(g, 0, 0, kTile, kTile, kPalette[size_t(art.fill)]);
       if (art.rect >= 0) host().FillRect(g, art.x, art.y, art.w, art.h, kPalette[size_t(art.rect)]);
     });
@@ -239,20 +252,6 @@ void ComposeDifferentialTest::Setup(const Options& options) {
   host().Show(second);
   host().Show(*window_);
 
-  // What each palette colour becomes at the field's depth, as the window then holds it.
-  const int32_t frameDepth = std::min(options.depth, 24);
-  uint32_t cell = 0;
-  const pixels::Surface one{reinterpret_cast<uint8_t*>(&cell), 1, 1, 4, frameDepth};
-  for (const Rgb& c : kPalette) {
-    pixels::WriteColour(one, 0, 0, c);
-    const Rgb shown = pixels::ReadColour(one, 0, 0);
-    expected_.push_back(uint32_t{shown.b} | uint32_t{shown.g} << 8 | uint32_t{shown.r} << 16);
-  }
-  for (int32_t y = 0; y < kBackdropH; ++y) {
-    for (int32_t x = 0; x < kBackdropW; ++x) {
-      backdropRaw_.push_back(expected_[static_cast<size_t>(BackdropAt(x, y))]);
-    }
-  }
   // Around the field the window keeps what it showed at first.
   const pixels::Surface w = host().WindowSurface(*window_);
   ASSERT_EQ(w.depth, 32);
@@ -268,65 +267,44 @@ void ComposeDifferentialTest::Setup(const Options& options) {
 
 // ---- The render ----------------------------------------------------------------------------
 
-// The window as it must look, in its own pixel layout (blue, green, red, unused).
+// What the PaintTile handler draws on tile (c, r) now.
+TileArt ComposeDifferentialTest::ArtNow(int64_t c, int64_t r) const {
+  const auto it = versions_.find({c, r});
+  return ArtOf(c, r, it == versions_.end() ? 0 : it->second, !options_.backdrop);
+}
+
+void ComposeDifferentialTest::PaintArt(reference::Image& tile, int64_t c, int64_t r) const {
+  const TileArt art = ArtNow(c, r);
+  if (art.fill >= 0) tile.Fill(0, 0, kTile, kTile, reference::Pack(kPalette[size_t(art.fill)]));
+  if (art.rect >= 0) {
+    tile.Fill(art.x, art.y, art.w, art.h, reference::Pack(kPalette[size_t(art.rect)]));
+  }
+}
+
+// The window as it must look, in its own pixel layout (blue, green, red, unused): the field's
+// render in the middle of what the window showed at first.
 void ComposeDifferentialTest::Render() {
-  want_ = outside_;
-  auto row = [this](int64_t y) { return want_.data() + (kTop + y) * windowWidth_ + kLeft; };
-  auto fill = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t v) {
-    x0 = std::max<int64_t>(x0, 0), y0 = std::max<int64_t>(y0, 0);
-    x1 = std::min<int64_t>(x1, kWidth), y1 = std::min<int64_t>(y1, kHeight);
-    if (x0 >= x1) return;
-    for (int64_t y = y0; y < y1; ++y) std::fill(row(y) + x0, row(y) + x1, v);
-  };
-  // The backdrop, repeated from the world origin.
-  const int64_t bx0 = Mod(scrollX_, kBackdropW);
-  for (int64_t y = 0; y < kHeight; ++y) {
-    uint32_t* out = row(y);
-    if (!options_.backdrop) {
-      std::fill(out, out + kWidth, expected_[0]);
-      continue;
-    }
-    const uint32_t* line = backdropRaw_.data() + Mod(scrollY_ + y, kBackdropH) * kBackdropW;
-    for (int64_t x = 0, bx = bx0; x < kWidth; ++x) {
-      out[x] = line[bx];
-      if (++bx == kBackdropW) bx = 0;
-    }
-  }
-  // What the handler draws on each tile in view.
+  reference::Field field;
+  field.width = kWidth;
+  field.height = kHeight;
+  field.depth = options_.depth;
+  field.scrollX = scrollX_;
+  field.scrollY = scrollY_;
+  if (options_.backdrop) field.backdrop = backdropImage_;
   if (options_.handler) {
-    for (int64_t r = FloorDiv(scrollY_, kTile); r * kTile < scrollY_ + kHeight; ++r) {
-      for (int64_t c = FloorDiv(scrollX_, kTile); c * kTile < scrollX_ + kWidth; ++c) {
-        const auto it = versions_.find({c, r});
-        const TileArt art = ArtOf(c, r, it == versions_.end() ? 0 : it->second, !options_.backdrop);
-        const int64_t x = c * kTile - scrollX_;
-        const int64_t y = r * kTile - scrollY_;
-        if (art.fill >= 0) fill(x, y, x + kTile, y + kTile, expected_[size_t(art.fill)]);
-        if (art.rect >= 0) {
-          fill(x + art.x, y + art.y, x + std::min(art.x + art.w, kTile),
-               y + std::min(art.y + art.h, kTile), expected_[size_t(art.rect)]);
-        }
-      }
-    }
+    field.paintTile = [this](reference::Image& tile, int64_t c, int64_t r) {
+      PaintArt(tile, c, r);
+    };
   }
-  // The field's sprites with a picture, back to front.
-  std::vector<const Model*> shown;
   for (const Model& s : sprites_) {
-    if (s.field == 1 && s.pic >= 0) shown.push_back(&s);
+    if (s.field != 1 || s.pic < 0) continue;
+    field.sprites.push_back({images_[static_cast<size_t>(s.pic)], s.x, s.y, s.priority});
   }
-  std::sort(shown.begin(), shown.end(),
-            [](const Model* a, const Model* b) { return a->priority < b->priority; });
-  for (const Model* s : shown) {
-    const Shape& shape = shapes_[static_cast<size_t>(s->pic)];
-    const int64_t sx = s->x - scrollX_;
-    const int64_t sy = s->y - scrollY_;
-    const int64_t x0 = std::max<int64_t>(sx, 0), x1 = std::min<int64_t>(sx + shape.w, kWidth);
-    for (int64_t y = std::max<int64_t>(sy, 0); y < std::min<int64_t>(sy + shape.h, kHeight); ++y) {
-      const int* in = shape.idx.data() + (y - sy) * shape.w - sx;
-      uint32_t* out = row(y);
-      for (int64_t x = x0; x < x1; ++x) {
-        if (in[x] >= 0) out[x] = expected_[static_cast<size_t>(in[x])];
-      }
-    }
+  const reference::Image view = reference::Render(field);
+  want_ = outside_;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    const uint32_t* from = view.pixels.data() + static_cast<size_t>(y) * kWidth;
+    std::copy(from, from + kWidth, want_.data() + (kTop + y) * windowWidth_ + kLeft);
   }
 }
 

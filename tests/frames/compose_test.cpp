@@ -167,6 +167,28 @@ TEST_F(ComposeTest, SpriteTouchingTheLeftBorderIsVisibleButChangesNothing) {
   }
 }
 
+struct BorderCase {
+  int32_t x, y;
+  bool visible;
+};
+
+// On a 256 x 128 view a 32 x 32 sprite is on screen from the place where it touches the left or
+// top border from outside to the place where its left or top edge lies on the last column or row.
+TEST_F(ComposeTest, VisibleFromTouchingTheLeftAndTopToInsideTheRightAndBottom) {
+  const BorderCase cases[] = {{-32, 10, true}, {-33, 10, false}, {255, 10, true}, {256, 10, false},
+                              {10, -32, true}, {10, -33, false}, {10, 127, true}, {10, 128, false}};
+  Open(256, 128);
+  const Ref picture = Picture(32, 32, kRed);
+  std::vector<Ref> sprites;
+  for (const BorderCase& k : cases) sprites.push_back(NewSprite(picture, k.x, k.y));
+  Update();
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    EXPECT_EQ(Data(sprites[i])->visible, cases[i].visible ? 1 : 0)
+        << cases[i].x << "," << cases[i].y;
+  }
+  EXPECT_EQ(Screen(255, 12), kRed);
+}
+
 TEST_F(ComposeTest, CellBeyondAControlThatShrankInsideTheFrameCopiesNothing) {
   Open(300, 200);
   const Ref s = NewSprite(Picture(8, 8, kRed), 260, 130);
@@ -178,6 +200,35 @@ TEST_F(ComposeTest, CellBeyondAControlThatShrankInsideTheFrameCopiesNothing) {
   });
   EXPECT_EQ(Update(), 0);
   EXPECT_FALSE(Copied(256, 128));
+}
+
+// The control shrinks to 280 x 180 inside a 300 x 200 frame buffer (no build in between): every
+// copy, of one cell or of the whole, takes its size from the control's rectangle.
+TEST_F(ComposeTest, CopiesTakeTheirSizeFromTheControlNotTheFrame) {
+  Open(300, 200);
+  const Ref s = NewSprite(Picture(8, 8, kRed), 260, 130);
+  Update();
+  PaintWindow();
+  bool scroll = false;
+  host().OnEvent(field_, "NextFrame", [&](Ref self) {
+    host().SetControlBounds(self, zuno::Bounds{kLeft, kTop, 280, 180});
+    if (scroll) host().Call(self, "Scroll", {1, 0});  // every cell dirty, composed at once
+    Move(s, 261, 130);
+  });
+  EXPECT_EQ(Update(), 1);
+  EXPECT_TRUE(Copied(256, 128));  // cell (2, 1) as 24 x 52
+  EXPECT_TRUE(Copied(279, 179));
+  EXPECT_FALSE(Copied(280, 150));
+  EXPECT_FALSE(Copied(270, 180));
+  // The frame buffer still has the old size; the next frame shrinks the control again.
+  host().SetControlBounds(field_, zuno::Bounds{kLeft, kTop, 300, 200});
+  PaintWindow();
+  scroll = true;
+  EXPECT_EQ(Update(), 1);
+  EXPECT_TRUE(Copied(0, 0));
+  EXPECT_TRUE(Copied(279, 179));
+  EXPECT_FALSE(Copied(280, 10));
+  EXPECT_FALSE(Copied(10, 180));
 }
 
 TEST_F(ComposeTest, EmptyControlCopiesNothing) {

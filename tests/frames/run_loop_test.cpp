@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "loop_fixture.h"
 
@@ -167,6 +168,32 @@ TEST_F(RunLoopTest, FrameSpeedChangedDuringRunActsAtTheNextRun) {
   Run();
   ASSERT_EQ(frames_.size(), 2u);
   EXPECT_LE(Gaps()[0] - 1000, 1u);
+}
+
+// Every pass reads the clock once (1 ms) and hands on at most one message, so queued messages
+// reach their windows one pass apart; an Update that one of them runs between two frames leaves
+// the rate of the loop as it was.
+TEST_F(RunLoopTest, OneMessagePerPassAndUpdateLeavesTheTimingAlone) {
+  REQUIRE_VIRTUAL_CLOCK();
+  OpenField();
+  host().Set(field_, "FrameSpeed", 6);  // 100 ms
+  std::vector<DWORD> dispatched;
+  RecordFrames(5, [&](Ref self, int n) {
+    if (n != 1) return;
+    for (int i = 0; i < 4; ++i) host().PostAction([&] { dispatched.push_back(host().Now()); });
+    host().PostAction([this, self] { host().Call(self, "Update"); });
+  });
+  Run();
+  ASSERT_EQ(dispatched.size(), 4u);
+  for (size_t i = 1; i < dispatched.size(); ++i) {
+    EXPECT_GE(dispatched[i] - dispatched[i - 1], 1u) << i;
+    EXPECT_LE(dispatched[i] - dispatched[i - 1], 2u) << i;
+  }
+  // Frames 1 and 3 to 5 came from the loop, frame 2 from the Update.
+  ASSERT_EQ(frames_.size(), 5u);
+  EXPECT_LE(frames_[1] - frames_[0], 10u);
+  EXPECT_LE(frames_[2] - frames_[0] - 100, 1u);
+  EXPECT_LE(frames_[3] - frames_[2] - 100, 1u);
 }
 
 // ---- Ending the loop ---------------------------------------------------------------------

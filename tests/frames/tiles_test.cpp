@@ -258,7 +258,82 @@ TEST_F(TilesTest, SpriteCutByTheEdgeWhereTheStripComesInIsRedrawn) {
   EXPECT_EQ(ViewPixel(279, 120), TileColour(4, 1));
 }
 
+// A 40 x 40 sprite at (x, y), on screen at the last composition, and a scroll by (dx, dy): is
+// it marked for drawing? Only a sprite that reaches past the edge where the strip comes in is.
+struct CutCase {
+  int32_t dx, dy, x, y;
+  bool marked;
+};
+
+void PrintTo(const CutCase& k, std::ostream* out) {
+  *out << "Scroll(" << k.dx << ", " << k.dy << ") with the sprite at (" << k.x << ", " << k.y
+       << ")";
+}
+
+class CutSpriteTest : public TilesTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutSpriteTest, OnlyASpritePastTheIncomingEdgeIsMarked) {
+  const CutCase& k = GetParam();
+  OpenTiled();
+  const Ref red = host().MakePicture(40, 40, 32, [](int32_t, int32_t) { return Rgb{255, 0, 0}; });
+  const Ref s = host().Call(field_, "NewSprite", {red, k.x, k.y}).ref;
+  host().Call(field_, "Update");
+  auto* data = reinterpret_cast<blitfield::SpriteData*>(host().RecordOf(s));
+  int marked = -1;
+  // During Run a scroll composes nothing, so its marks can be seen.
+  host().OnEvent(field_, "NextFrame", [&](Ref self) {
+    host().Call(self, "Scroll", {k.dx, k.dy});
+    marked = data->marked;
+    host().Call(self, "Stop");
+  });
+  host().Call(field_, "Run");
+  EXPECT_EQ(marked, k.marked ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CutSpriteTest,
+    ::testing::Values(CutCase{10, 0, 600, 100, false},  // ends on the right border: inside
+                      CutCase{10, 0, 601, 100, true}, CutCase{10, 0, 640, 100, false},  // unseen
+                      CutCase{10, 0, -1, 100, false},  // cut on the other side
+                      CutCase{-10, 0, 0, 100, false}, CutCase{-10, 0, -1, 100, true},
+                      CutCase{0, 10, 100, 440, false}, CutCase{0, 10, 100, 441, true},
+                      CutCase{0, -10, 100, 0, false}, CutCase{0, -10, 100, -1, true},
+                      // Touching the top border from above counts as on screen.
+                      CutCase{0, -10, 100, -40, true}, CutCase{0, -10, 100, -41, false}));
+
 // ---- The PaintTile method --------------------------------------------------------------------
+
+// A 20 x 20 sprite at (x, y) and the PaintTile method for tile (c, 0): the sprite is marked when
+// it was on screen and its rectangle overlaps the tile; touching the tile is not overlapping.
+struct OnTileCase {
+  int32_t c, x, y;
+  bool marked;
+};
+
+void PrintTo(const OnTileCase& k, std::ostream* out) {
+  *out << "tile (" << k.c << ", 0) with the sprite at (" << k.x << ", " << k.y << ")";
+}
+
+class OnTileTest : public TilesTest, public ::testing::WithParamInterface<OnTileCase> {};
+
+TEST_P(OnTileTest, SpriteOverlappingTheTileIsMarked) {
+  const OnTileCase& k = GetParam();
+  OpenTiled();
+  const Ref red = host().MakePicture(20, 20, 32, [](int32_t, int32_t) { return Rgb{255, 0, 0}; });
+  const Ref s = host().Call(field_, "NewSprite", {red, k.x, k.y}).ref;
+  host().Call(field_, "Update");
+  host().Call(field_, "PaintTile", {k.c, 0});  // composes nothing
+  EXPECT_EQ(reinterpret_cast<blitfield::SpriteData*>(host().RecordOf(s))->marked, k.marked ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, OnTileTest,
+    ::testing::Values(OnTileCase{1, 44, 10, false}, OnTileCase{1, 45, 10, true},
+                      OnTileCase{1, 127, 10, true}, OnTileCase{1, 128, 10, false},
+                      OnTileCase{1, 80, 63, true}, OnTileCase{1, 80, 64, false},
+                      OnTileCase{1, 80, -19, true}, OnTileCase{1, 80, -20, false},
+                      // Left of the view: on screen while its right edge touches the border.
+                      OnTileCase{-1, -20, 10, true}, OnTileCase{-1, -21, 10, false}));
 
 TEST_F(TilesTest, PaintTileMethodRepaintsOneTileAndMarksItsCell) {
   OpenTiled([this](Ref, Ref g, int32_t, int32_t) {

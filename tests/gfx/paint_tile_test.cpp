@@ -110,6 +110,29 @@ TEST_F(PaintTileTest, BlocksPartlyOrWhollyOutsideTheImage) {
   EXPECT_EQ(wrong, 0);
 }
 
+// The host calls of a painting, in order: the picture (only when there is none of this depth
+// yet), its graphics and their device context, the handler, the graphics given back, and the
+// picture drawn back over the block.
+TEST_F(PaintTileTest, TalksToTheHostInOrder) {
+  Image image = Patterned(64, 64);
+  std::vector<std::string> seen;
+  gAction = [&](HostRef) { seen = host().Calls(); };
+  host().ClearLogs();
+  image->PaintTile(&Handler, nullptr, 0, 0, 0, 0);
+  const auto names = [](std::vector<std::string> calls) {
+    for (std::string& c : calls) c = c.substr(0, c.find('('));
+    return calls;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names(seen), (V{"newPicture", "pluginPictureGraphicsGetter", "ZUNOGraphicsDC"}));
+  EXPECT_EQ(names(host().Calls()), (V{"newPicture", "pluginPictureGraphicsGetter", "ZUNOGraphicsDC",
+                                      "ZUNOUnlockObject", "drawPicturePrimitive"}));
+  host().ClearLogs();
+  image->PaintTile(&Handler, nullptr, 0, 0, 0, 0);
+  EXPECT_EQ(names(host().Calls()), (V{"pluginPictureGraphicsGetter", "ZUNOGraphicsDC",
+                                      "ZUNOUnlockObject", "drawPicturePrimitive"}));
+}
+
 TEST_F(PaintTileTest, NoHandlerOrNoStoreMakesNoPicture) {
   Image image = Patterned(64, 64);
   image->PaintTile(nullptr, nullptr, 0, 0, 0, 0);

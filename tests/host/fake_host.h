@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/zunohost.h"
+#include "host_session.h"
 
 #ifndef FAKE_PLUGIN_PATH
 #error "FAKE_PLUGIN_PATH must name the fake plug-in"
@@ -27,27 +29,9 @@ inline std::unique_ptr<zuno::Host> LoadFake(const std::string& scenario = "",
 
 // A host around the fake plug-in that expects a clean report at the end, unless the test took
 // the report itself with Finish().
-class FakeTest : public ::testing::Test {
+class FakeTest : public HostSessionTest {
  protected:
-  virtual zuno::Options HostOptions() { return {}; }
-  void SetUp() override {
-    host_ = LoadFake("", HostOptions());
-    ASSERT_TRUE(host_->Loaded()) << host_->LoadError();
+  std::unique_ptr<zuno::Host> NewHost(zuno::Options options) override {
+    return LoadFake("", std::move(options));
   }
-  void TearDown() override {
-    if (host_ && !finishedByTest_) {
-      const zuno::Report& report = host_->Finish();
-      EXPECT_TRUE(report.clean()) << report.text;
-    }
-    host_.reset();
-  }
-  zuno::Host& host() { return *host_; }
-  const zuno::Report& Finish() {
-    finishedByTest_ = true;
-    return host_->Finish();
-  }
-
- private:
-  std::unique_ptr<zuno::Host> host_;
-  bool finishedByTest_ = false;
 };

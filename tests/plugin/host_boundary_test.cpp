@@ -109,6 +109,35 @@ TEST_F(BoundaryTest, MixedPropertiesAreReadFromTheirFields) {
   EXPECT_EQ(host().CallCount("ZUNOLockObject"), 0) << "reading takes no use";
 }
 
+// The host passes each accessor the param of its record; the functions themselves select by it
+// (Surface) or do not look at it (ScreenX, ScreenY).
+TEST_F(BoundaryTest, AccessorFunctionsTakeTheirParamAsDeclared) {
+  zuno::Window& window = host().OpenWindow(100, 100);
+  zuno::Ref field = host().AddControl(window, "Blitfield", 7, -9, 64, 48);
+  const auto function = [&](const char* className, const char* property, bool getter) {
+    for (const zuno::PropertyInfo& p : host().Declarations(className)->properties) {
+      if (p.name == property) return getter ? p.getter : p.setter;
+    }
+    ADD_FAILURE() << "no property " << property;
+    return RecordWord{0};
+  };
+  const auto surface = reinterpret_cast<IntegerGetterFn>(function("Blitfield", "SurfaceTop", true));
+  const struct {
+    int32_t param, value;
+  } reads[] = {{0, 7}, {1, -9}, {2, 64}, {3, 48}, {4, 0}, {-1, 0}, {INT32_MIN, 0}, {INT32_MAX, 0}};
+  for (const auto& r : reads) EXPECT_EQ(surface(field, r.param), r.value) << r.param;
+
+  zuno::Ref sprite = host().NewInstance("Sprite");
+  const auto screenX = reinterpret_cast<IntegerGetterFn>(function("Sprite", "ScreenX", true));
+  const auto setScreenY = reinterpret_cast<IntegerSetterFn>(function("Sprite", "ScreenY", false));
+  host().Set(sprite, "X", 41);
+  for (int32_t param : {0, 1, 3, -7, INT32_MAX}) {
+    EXPECT_EQ(screenX(sprite, param), 41) << param;
+    setScreenY(sprite, param, param / 2);
+    EXPECT_EQ(host().Get(sprite, "Y"), zuno::Value(param / 2)) << param;
+  }
+}
+
 class WithoutEventsTest : public HostTest {
  protected:
   zuno::Options HostOptions() override {

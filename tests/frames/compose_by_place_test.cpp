@@ -1,0 +1,156 @@
+// Composition with sprites looked up by place against the plain passes, on the engine's own
+// records: seeded random fields (sprites on and off the view, overlapping in heaps, equal
+// priorities, missing images and one of no width, flags left by scrolls and repainted tiles)
+// are composed both ways from identical starts, and every sprite field, every dirty cell and
+// every frame-buffer byte must come out the same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/blitfield_state.h"
+#include "engine/compose_by_place.h"
+#include "engine/sprite_data.h"
+#include "gfx/blitter.h"
+#include "gfx/offscreen_image.h"
+#include "pixels/pixels.h"
+
+namespace {
+
+using blitfield::BlitfieldState;
+using blitfield::OffscreenImage;
+using blitfield::SpriteData;
+
+constexpr int32_t kWidth = 300;
+constexpr int32_t kHeight = 200;
+
+// A blank image of random pixels, so that a sprite drawn in another order shows.
+std::unique_ptr<OffscreenImage> Noise(int16_t w, int16_t h, std::mt19937& rng) {
+  auto image = std::make_unique<OffscreenImage>(w, h, int16_t{8});
+  const pixels::Surface& s = image->Pixels();
+  if (s.bits == nullptr) return image;  // no width: no pixels
+  for (int32_t y = 0; y < s.height; ++y) {
+    for (int32_t x = 0; x < s.width; ++x) s.bits[y * s.stride + x] = uint8_t(rng() % 216);
+  }
+  return image;
+}
+
+// One field with its buffers and sprites, all owned here.
+struct Scene {
+  BlitfieldState field{};
+  blitfield::Blitter blitter;
+  std::unique_ptr<OffscreenImage> frame, tiles;
+  std::vector<std::unique_ptr<OffscreenImage>> images;
+  std::vector<SpriteData> sprites;
+  std::vector<void*> list;
+  std::vector<uint8_t> cells;
+
+  Scene(uint32_t seed, int count) {
+    std::mt19937 rng(seed);
+    frame = Noise(kWidth, kHeight, rng);
+    tiles = Noise(kWidth + 128, kHeight + 128, rng);
+    // One image of no width: its rectangles still pair with what lies across them.
+    for (int16_t side : {int16_t{0}, int16_t{8}, int16_t{20}, int16_t{33}, int16_t{90}}) {
+      images.push_back(Noise(side, static_cast<int16_t>(side / 2 + 3), rng));
+    }
+    field.frameBuffer = frame.get();
+    field.tileBuffer = tiles.get();
+    field.blitter = &blitter;
+    field.scrollX = static_cast<int32_t>(rng() % 41) - 20;
+    field.scrollY = static_cast<int32_t>(rng() % 41) - 20;
+    field.tileOriginX = static_cast<int32_t>(rng() % 129);
+    field.tileOriginY = static_cast<int32_t>(rng() % 129);
+    field.gridColumns = (kWidth + 127) / 128;
+    field.gridRows = (kHeight + 127) / 128;
+    cells.assign(static_cast<size_t>(field.gridColumns * field.gridRows), 0);
+    field.gridCells = cells.data();
+    // Heaps: most sprites near a few centres, some far off the view.
+    const int32_t cx[3] = {40, 150, 260}, cy[3] = {30, 100, 170};
+    sprites.resize(static_cast<size_t>(count));
+    int32_t priority = -5;
+    for (SpriteData& s : sprites) {
+      s = SpriteData{};
+      const int k = static_cast<int>(rng() % 3);
+      const bool distant = rng() % 10 == 0;
+      s.x = distant ? static_cast<int32_t>(rng() % 2000) - 1000
+                    : cx[k] + static_cast<int32_t>(rng() % 81) - 40;
+      s.y = distant ? static_cast<int32_t>(rng() % 2000) - 1000
+                    : cy[k] + static_cast<int32_t>(rng() % 61) - 30;
+      priority += static_cast<int32_t>(rng() % 3);  // ascending, with ties
+      s.priority = priority;
+      s.image = rng() % 12 == 0 ? nullptr : images[rng() % images.size()].get();
+      // Where it was drawn: often where it is, else nearby or with another image's size.
+      const OffscreenImage* drawn = images[rng() % images.size()].get();
+      const bool moved = rng() % 3 == 0;
+      s.drawnX = moved ? s.x + static_cast<int32_t>(rng() % 21) - 10 : s.x;
+      s.drawnY = moved ? s.y + static_cast<int32_t>(rng() % 21) - 10 : s.y;
+      const bool resized = s.image == nullptr || rng() % 8 == 0;
+      s.drawnWidth = resized ? drawn->width : s.image->width;
+      s.drawnHeight = resized ? drawn->height : s.image->height;
+      s.visible = rng() % 4 != 0;
+      s.changed = rng() % 6 == 0;
+      s.marked = rng() % 9 == 0;  // left by a scroll or a repainted tile
+    }
+    for (SpriteData& s : sprites) list.push_back(&s);
+    field.sprites = blitfield::PtrArray{64, list.data(), static_cast<uint32_t>(list.size()),
+                                        static_cast<uint32_t>(list.size())};
+  }
+  Scene(const Scene&) = delete;
+};
+
+void ExpectSame(const Scene& a, const Scene& b) {
+  for (size_t i = 0; i < a.sprites.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "sprite " << i);
+    const SpriteData& p = a.sprites[i];
+    const SpriteData& q = b.sprites[i];
+    EXPECT_EQ(p.drawnX, q.drawnX);
+    EXPECT_EQ(p.drawnY, q.drawnY);
+    EXPECT_EQ(p.drawnWidth, q.drawnWidth);
+    EXPECT_EQ(p.drawnHeight, q.drawnHeight);
+    EXPECT_EQ(p.changed, q.changed);
+    EXPECT_EQ(p.wasVisible, q.wasVisible);
+    EXPECT_EQ(p.visible, q.visible);
+    EXPECT_EQ(p.erase, q.erase);
+    EXPECT_EQ(p.marked, q.marked);
+  }
+  EXPECT_EQ(a.cells, b.cells);
+  const pixels::Surface& fa = a.frame->Pixels();
+  const pixels::Surface& fb = b.frame->Pixels();
+  EXPECT_EQ(0, std::memcmp(fa.bits, fb.bits, static_cast<size_t>(fa.stride) * fa.height))
+      << "frame buffers differ";
+}
+
+class ComposeByPlace : public testing::TestWithParam<int> {};
+
+// Several frames in a row, each from what the last left, with some sprites moved between them.
+TEST_P(ComposeByPlace, GivesThePlainPassesResult) {
+  const int count = GetParam();
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << count << " sprites");
+    Scene plain(seed, count), byPlace(seed, count);
+    std::mt19937 rng(seed * 7919);
+    for (int frame = 0; frame < 4; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame);
+      blitfield::ComposePlain(&plain.field, kWidth, kHeight);
+      ASSERT_TRUE(blitfield::ComposeByPlace(&byPlace.field, kWidth, kHeight));
+      ExpectSame(plain, byPlace);
+      if (HasFailure()) return;
+      for (size_t i = 0; i < plain.sprites.size(); ++i) {
+        if (rng() % 3 != 0) continue;
+        const int32_t dx = static_cast<int32_t>(rng() % 7) - 3;
+        const int32_t dy = static_cast<int32_t>(rng() % 7) - 3;
+        plain.sprites[i].x += dx;
+        byPlace.sprites[i].x += dx;
+        plain.sprites[i].y += dy;
+        byPlace.sprites[i].y += dy;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ComposeByPlace, testing::Values(0, 1, 2, 7, 40, 300));
+
+}  // namespace
