@@ -25,8 +25,8 @@ struct MaskedSpans;
 struct IndexRopTables;
 
 // The masked copies of MaskedRowFn (fast_rows.h), every row whole: depth 8 onto 8 (32 pixels
-// per step, through the entry tables where the result is not a plain select), 32 onto 32 and,
-// converting, 32 onto 24 (8 pixels per step).
+// per step, through the entry tables where the result is not a plain select), 32 onto 32 (8 per
+// step) and, converting, 32 onto 24 (32 per step, then 8).
 void CopyMasked8Avx2(const MaskedSpans& spans, const IndexRopTables& tables);
 void CopyMasked32Avx2(const MaskedSpans& spans);
 void CopyMasked32To24Avx2(const MaskedSpans& spans);

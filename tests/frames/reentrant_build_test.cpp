@@ -1,7 +1,8 @@
-// Program code that re-enters a build: a frame loop started from a PaintTile handler while the
-// tiles of a rebuild are painted, and a Backdrop set to the picture it already holds. Both came
-// from the fuzz harness (tests/fuzz_corpus: seed-stop-from-anywhere, regress-backdrop-set-to-
-// itself).
+// Program code that re-enters a build or a scroll: a frame loop started from a PaintTile handler
+// while the tiles of a rebuild are painted, the PaintTile method called while a scroll paints its
+// new column, and a Backdrop set to the picture it already holds. All came from the fuzz harness
+// (tests/fuzz_corpus: seed-stop-from-anywhere, regress-draw-into-view-while-columns-settle,
+// regress-backdrop-set-to-itself).
 #include <gtest/gtest.h>
 
 #include "loop_fixture.h"
@@ -33,6 +34,36 @@ TEST_F(ReentrantBuildTest, RunInsideARebuildsPaintingLeavesTheScreenShowingTheBa
   // Every cell of the view, also those that the loop inside the build had copied and cleaned.
   for (const int32_t x : {5, 130, 175}) {
     for (const int32_t y : {5, 95}) EXPECT_EQ(FieldPixel(x, y), kRed) << x << "," << y;
+  }
+}
+
+// Every tile red with a blue line along its top row.
+void PaintStriped(zuno::Host& host, Ref g) {
+  host.FillRect(g, 0, 0, 64, 64, kRed);
+  host.FillRect(g, 0, 0, 64, 1, Rgb{0, 0, 255});
+}
+
+TEST_F(ReentrantBuildTest, TileRepaintedWhileAScrollPaintsItsColumnLandsWhereTheViewIs) {
+  bool inScroll = false;
+  const Ref field = OpenField(180, 150, [&](Ref f) {
+    host().OnEvent(f, "PaintTile", [&](Ref self, Ref g, int32_t, int32_t) {
+      PaintStriped(host(), g);
+      if (!inScroll) return;
+      inScroll = false;
+      // The frame buffer already shows the view 9 rows further up; the rows have not settled.
+      host().Call(self, "PaintTile", {1, 0});
+      host().Call(self, "Update");
+    });
+  });
+  for (int i = 0; i < 7; ++i) host().Call(field, "Scroll", {-9, -9});
+  inScroll = true;
+  host().Call(field, "Scroll", {-9, -9});  // the columns settle, painting column -2
+  ASSERT_FALSE(inScroll);
+  // World row 0, the top row of tiles (0, 0) and (1, 0), now lies at view row 72.
+  for (const int32_t x : {100, 140}) {
+    EXPECT_EQ(FieldPixel(x, 72), (Rgb{0, 0, 255})) << x;
+    EXPECT_EQ(FieldPixel(x, 63), kRed) << x;
+    EXPECT_EQ(FieldPixel(x, 73), kRed) << x;
   }
 }
 
