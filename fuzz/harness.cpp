@@ -81,8 +81,9 @@ constexpr int kMaxFields = 6;
 constexpr int kMaxSprites = 24;
 constexpr int kMaxPictures = 12;
 constexpr int kMaxActions = 700;
-constexpr uint64_t kMaxFrames = 160;
-constexpr int kMaxDepth = 6;  // program code inside program code, handlers included
+constexpr uint64_t kMaxFrames = 400;
+constexpr int kMaxRebuilds = 24;  // property writes and scrolls that may repaint every tile
+constexpr int kMaxDepth = 6;      // program code inside program code, handlers included
 constexpr int kMaxArmed = 8;
 constexpr int64_t kMaxPictureArea = 1 << 16;  // pixels of a picture that is really made
 constexpr int64_t kMaxControlArea = 1 << 18;  // pixels of a control's rectangle
@@ -203,6 +204,7 @@ class Harness {
   int spritesMade_ = 0;
   int picturesMade_ = 0;
   int fieldsMade_ = 0;
+  int rebuilds_ = 0;
   uint64_t frames_ = 0;
   uint64_t compared_ = 0;
   uint64_t programCalls_ = 0;
@@ -261,6 +263,8 @@ void Harness::Run() {
   totals.programCalls += programCalls_;
   totals.frames += frames_;
   totals.framesCompared += compared_;
+  // A long run tells how far it got now and then, not only when it ends.
+  if (totals.inputs % 20000 == 0) PrintFigures();
   host_.reset();
 }
 
@@ -459,7 +463,10 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
       const int f = PickField(r, ctx);
       const auto event = static_cast<EventKind>(r.Byte() % kEventCount);
       const bool on = r.Byte() % 2 == 0;
-      if (f >= 0) SetHandler(f, event, on);
+      // A program's handlers are its code: they change between calls into the control, never
+      // while one is under way (the library looks a handler up once per range of tiles and once
+      // per collision pass).
+      if (f >= 0 && nesting_ == 1 && dispatchDepth_ == 0) SetHandler(f, event, on);
       break;
     }
     case kDrawOnPicture: {
@@ -700,13 +707,14 @@ void Harness::SetField(Reader& r, const Context& ctx) {
   }
   if (prop == 3) {
     const Ref p = PickPicture(r);
-    if (f >= 0) {
+    if (f >= 0 && ++rebuilds_ <= kMaxRebuilds) {
       Set(fields_[f].ref, "Backdrop", p);
     }
     return;
   }
   const int32_t v = r.Int();
   if (f < 0) return;
+  if ((prop == 4 || (prop >= 5 && prop <= 8)) && ++rebuilds_ > kMaxRebuilds) return;
   if (prop >= 5 && prop <= 8) {
     SetSurface(f, prop == 5 ? 2 : prop == 6 ? 3 : prop == 7 ? 0 : 1, v);
     return;
@@ -766,7 +774,7 @@ void Harness::RunField(Reader& r, const Context& ctx) {
   const int outerCap = rec.frameCap;
   if (fresh) {
     rec.framesThisRun = 0;
-    rec.frameCap = 1 + cap % 24;
+    rec.frameCap = 1 + cap % 48;
     rec.dirty = false;
     host_->StopRunAfter(rec.ref, 20 + budget % 200);
     ++rec.runDepth;
@@ -792,6 +800,7 @@ void Harness::Update(int f) {
 }
 
 void Harness::Scroll(int f, int32_t dx, int32_t dy) {
+  if (++rebuilds_ > kMaxRebuilds) return;
   const bool running = Running(f);
   Method(f, "Scroll", {dx, dy});
   if (!running && !Running(f) && (dx != 0 || dy != 0)) CompareField(f, "Scroll returned");

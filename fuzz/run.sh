@@ -18,6 +18,9 @@ scripts/setup fuzz
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target blitfield_fuzz
 
+# What an earlier run found is kept aside, so that this run's verdict is its own.
+rm -rf "$work/artifacts.previous"
+[ ! -d "$work/artifacts" ] || mv "$work/artifacts" "$work/artifacts.previous"
 mkdir -p "$work/corpus" "$work/artifacts"
 rm -f "$work"/fuzz-*.log
 args=(-seed=1 -max_total_time="$seconds" -max_len=2048 -timeout=60 -rss_limit_mb=4096
@@ -34,7 +37,9 @@ if [ "$jobs" -gt 1 ]; then
     END { printf "fuzz figures, all %d processes: %d inputs, %d host calls, %d program calls, " \
                  "%d frames, %d frames compared\n", NR, inputs, host, program, frames, compared }'
 fi
-found=$(find "$work/artifacts" -type f | wc -l)
+# Slow inputs are written there too; only crashes, leaks, timeouts and memory blow-ups count.
+found=$(find "$work/artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+          -o -name 'oom-*' \) | wc -l)
 if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
   echo "fuzz/run.sh: the fuzz run found $found input(s) in $work/artifacts (exit $status)" >&2
   exit 1
