@@ -15,6 +15,7 @@
 #include "engine/image_cache.h"
 #include "engine/published.h"
 #include "engine/sprite.h"
+#include "engine/sprite_epoch.h"
 #include "engine/sprite_list.h"
 #include "engine/tiles.h"
 #include "gfx/blitter.h"
@@ -85,6 +86,7 @@ void AdoptSprites(BlitfieldState* field) noexcept {
   for (uint32_t i = 0; i < field->sprites.count; ++i) {
     SpriteData* s = SpriteAt(field, i);
     if (s->picture != nullptr && s->image == nullptr) {
+      NoteSpriteChange();
       s->image = AcquireImage(field, s->picture);
       s->changed = 1;
     }

@@ -19,17 +19,22 @@
 // Finding the partners. Until a handler runs, no sprite can change, so the rectangles read at
 // the start of the pass are the sprites' own: a grid over them (SpriteIndex) hands each turn the
 // few earlier members whose rectangles may overlap A's, and every other pair would fail the
-// rectangle test anyway. A handler may change anything (the host writes positions straight
-// into the records, unseen), so once one has run the pass scans every remaining pair with
-// fresh reads, its cheapest test first. An index built from fresh reads is good again until the
-// next handler call; the pass builds one once it has scanned, since the last handler call,
-// several times as many pairs as a build reads. Either way every pair that is tested, and every
-// handler call, is the one the plain pair loop would make.
+// rectangle test anyway. A handler may move any sprite (the host writes positions straight into
+// the records, unseen), so once one has run the pass scans every remaining pair with fresh
+// positions. Groups, images and fields change only through the library (SpriteEpoch): while the
+// count stands, the scan takes them from a PairTable and reads only the positions of the
+// partners A's group can meet, repacking the table when a handler changed one. An index built
+// from fresh reads is good again until the next handler call; the pass builds one once it has
+// scanned, since the last handler call, several times as many pairs as a build reads. Either way
+// every pair that is tested, and every handler call, is the one the plain pair loop would make.
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
 #include "engine/collisions.h"
+#include "engine/pair_table.h"
+#include "engine/rect_scan.h"
+#include "engine/sprite_epoch.h"
 #include "engine/sprite_index.h"
 #include "gfx/offscreen_image.h"
 #include "plugin/host_entries.h"
@@ -40,10 +45,15 @@ namespace {
 
 // Below this many members a plain scan costs less than building the index.
 constexpr uint32_t kIndexFrom = 48;
+// A pass that called handlers more often than once per this many members scanned nearly all
+// of its pairs anyway (the index goes at the first call): the next one starts without it.
+constexpr uint64_t kDenseEvery = 8;
 // A build over k entries costs about as much as scanning this many times k pairs.
 constexpr uint64_t kBuildCost = 4;
 // How many entries ahead a scan asks for records.
 constexpr uint32_t kAhead = 16;
+// Entries whose rectangles a packed scan tests together.
+constexpr uint32_t kBlock = 16;
 
 GridBox BoxOf(const SpriteData* s) noexcept {
   return {s->x, s->y, int64_t{s->x} + s->image->width, int64_t{s->y} + s->image->height};
@@ -52,11 +62,6 @@ GridBox BoxOf(const SpriteData* s) noexcept {
 // The mask's bit rows, or null for an image that counts as opaque everywhere.
 const pixels::Surface* OpaqueBits(const OffscreenImage* image) noexcept {
   return image->HasMask() ? &image->MaskBits() : nullptr;
-}
-
-// Sprites of the same non-negative group never collide; a negative group meets every group.
-bool GroupsMeet(int32_t a, int32_t b) noexcept {
-  return !(a >= 0 && b >= 0 && a == b);
 }
 
 SpriteData* Entry(const CollisionSet& set, uint32_t i) noexcept {
@@ -75,13 +80,42 @@ bool Apart(const GridBox& a, const GridBox& b) noexcept {
   return a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
 }
 
+// The number of list entries below `below`, walked from where the last answer for this list
+// was: turns come from the last entry down, so it is a step or two away.
+uint32_t CountBelow(PartnerList& list, uint32_t below) noexcept {
+  uint32_t p = std::min(list.hint, list.length);
+  while (p > 0 && list.entry[p - 1] >= below) --p;
+  while (p < list.length && list.entry[p] < below) ++p;
+  list.hint = p;
+  return p;
+}
+
+// TestPair for two images placed with their top-left pixels at (ax, ay) and (bx, by).
+bool TestPlaced(const OffscreenImage* ia, int32_t ax, int32_t ay, const OffscreenImage* ib,
+                int32_t bx, int32_t by) noexcept {
+  const GridBox p{ax, ay, int64_t{ax} + ia->width, int64_t{ay} + ia->height};
+  const GridBox q{bx, by, int64_t{bx} + ib->width, int64_t{by} + ib->height};
+  if (Apart(p, q)) return false;
+  const int64_t x0 = std::max(p.left, q.left);
+  const int64_t y0 = std::max(p.top, q.top);
+  const int64_t w = std::min(p.right, q.right) - x0;
+  const int64_t h = std::min(p.bottom, q.bottom) - y0;
+  // Rectangles that only touch test no pixel.
+  if (w <= 0 || h <= 0) return false;
+  // The window lies inside both images, so every offset and size fits an image's int32 side.
+  return pixels::AnyOpaqueInBoth(
+      OpaqueBits(ia), static_cast<int32_t>(x0 - p.left), static_cast<int32_t>(y0 - p.top),
+      OpaqueBits(ib), static_cast<int32_t>(x0 - q.left), static_cast<int32_t>(y0 - q.top),
+      static_cast<int32_t>(w), static_cast<int32_t>(h));
+}
+
 enum class After : uint8_t { kNext, kHandlerRan, kEndTurn, kEndPass };
 
 // One pass over the snapshot.
 class Pass {
  public:
-  Pass(CollisionSet& set, CollisionHandlerFn handler, SpriteIndex* index) noexcept
-      : set_(set), handler_(handler), field_(set.owner->instance), index_(index) {}
+  Pass(CollisionSet& set, CollisionHandlerFn handler, SpriteIndex* index, PairTable* table) noexcept
+      : set_(set), handler_(handler), field_(set.owner->instance), index_(index), table_(table) {}
 
   // Builds the index over entries [0, upTo) from what they are now.
   void Index(uint32_t upTo) noexcept {
@@ -99,13 +133,21 @@ class Pass {
     indexed_ = true;
   }
 
+  uint64_t Calls() const noexcept { return calls_; }
+
   // Sprite i's turn against every earlier entry. False once a handler has closed the field.
   bool Turn(uint32_t i) noexcept {
+    turn_ = i;
     if (!indexed_ && index_ != nullptr && scanned_ >= kBuildCost * (i + 1)) Index(i + 1);
     SpriteData* a = Entry(set_, i);
     const int32_t groupA = a->group;
     if (groupA == 0 || !TakesPart(set_, a)) return true;
-    const After end = indexed_ ? FromIndex(a, groupA, i) : Scan(a, groupA, i);
+    After end = After::kNext;
+    if (indexed_) {
+      end = FromIndex(a, groupA, i);
+    } else {
+      end = table_ != nullptr ? ScanPacked(a, groupA, i) : Scan(a, groupA, i);
+    }
     return end != After::kEndPass;
   }
 
@@ -115,6 +157,19 @@ class Pass {
     if (!TakesPart(set_, b) || b->group == 0 || !GroupsMeet(groupA, b->group)) return After::kNext;
     if (!set_.TestPair(a, b)) return After::kNext;
     handler_(field_, a->instance, b->instance);
+    ++calls_;
+    if (set_.orphaned != 0) return After::kEndPass;
+    if (!TakesPart(set_, a)) return After::kEndTurn;
+    return After::kHandlerRan;
+  }
+
+  // Pair for list entry `at`, whose group, image and instance the table holds (the epoch has
+  // not moved since it was packed); only the position is read from the record.
+  After PackedPair(SpriteData* a, const PartnerList& list, uint32_t at) noexcept {
+    const SpriteData* b = list.record[at];
+    if (!TestPlaced(a->image, a->x, a->y, list.image[at], b->x, b->y)) return After::kNext;
+    handler_(field_, a->instance, list.instance[at]);
+    ++calls_;
     if (set_.orphaned != 0) return After::kEndPass;
     if (!TakesPart(set_, a)) return After::kEndTurn;
     return After::kHandlerRan;
@@ -131,9 +186,57 @@ class Pass {
       if (r == After::kHandlerRan) {
         indexed_ = false;
         scanned_ = 0;
-        return Scan(a, groupA, found[k]);
+        return table_ != nullptr ? ScanPacked(a, groupA, found[k]) : Scan(a, groupA, found[k]);
       }
       if (r != After::kNext) return r;
+    }
+    return After::kNext;
+  }
+
+  // Repacks the table for the entries below this turn's A, which are all the rest of the pass
+  // needs, when a change through the library made it stale.
+  bool Repack() noexcept {
+    if (table_->epoch == SpriteEpoch()) return false;
+    table_->Build(set_, turn_);
+    return true;
+  }
+
+  // Entries j below `below` that A's group can meet, with fresh positions, kBlock at a time:
+  // which of them may overlap A's rectangle is worked out for the whole block at once, then
+  // those pairs take the exact steps from the highest entry down. After a handler call the rest
+  // is tested afresh.
+  After ScanPacked(SpriteData* a, int32_t groupA, uint32_t below) noexcept {
+    Repack();
+    bool exact = true;
+    PartnerList* list = &table_->ListFor(groupA, &exact);
+    uint32_t p = CountBelow(*list, below);
+    GridBox boxA = BoxOf(a);
+    while (p > 0) {
+      const uint32_t take = std::min(p, kBlock);
+      const uint32_t from = p - take;
+      uint32_t hits = MayOverlap(list->record + from, list->size + 2 * size_t{from}, take, a->x,
+                                 a->y, static_cast<int32_t>(boxA.right - boxA.left),
+                                 static_cast<int32_t>(boxA.bottom - boxA.top));
+      scanned_ += take;
+      uint32_t next = from;
+      while (hits != 0) {
+        const auto t = static_cast<uint32_t>(31 - __builtin_clz(hits));
+        hits &= ~(1u << t);
+        const uint32_t j = list->entry[from + t];
+        if (!exact && !GroupsMeet(groupA, table_->key[j])) continue;
+        const After r = PackedPair(a, *list, from + t);
+        if (r == After::kNext) continue;
+        scanned_ = 0;
+        if (r != After::kHandlerRan) return r;
+        next = from + t;
+        if (Repack()) {
+          list = &table_->ListFor(groupA, &exact);
+          next = CountBelow(*list, j);
+        }
+        boxA = BoxOf(a);  // the handler may have moved A
+        break;
+      }
+      p = next;
     }
     return After::kNext;
   }
@@ -169,6 +272,9 @@ class Pass {
   CollisionHandlerFn handler_;
   HostRef field_;
   SpriteIndex* index_;
+  PairTable* table_;
+  uint32_t turn_ = 0;   // A's entry
+  uint64_t calls_ = 0;  // handler calls so far
   bool indexed_ = false;
   // Pairs scanned since the last handler call or build; the pass starts with a build.
   uint64_t scanned_ = UINT64_MAX / 2;
@@ -176,30 +282,25 @@ class Pass {
 
 // The set's index with room for n entries, or null (made or grown only for a larger set).
 SpriteIndex* IndexFor(CollisionSet& set, uint32_t n) noexcept {
-  if (n < kIndexFrom) return nullptr;
+  if (n < kIndexFrom || set.lastCalls * kDenseEvery > n) return nullptr;
   if (set.index == nullptr) set.index = new (std::nothrow) SpriteIndex;
   if (set.index == nullptr || !set.index->Reserve(n)) return nullptr;
   return set.index;
+}
+
+// The set's pair table with room for n entries, packed for this pass, or null without memory.
+PairTable* PairsFor(CollisionSet& set, uint32_t n) noexcept {
+  if (set.pairs == nullptr) set.pairs = new (std::nothrow) PairTable;
+  if (set.pairs == nullptr || !set.pairs->Reserve(n)) return nullptr;
+  set.pairs->Build(set, n);
+  return set.pairs;
 }
 
 }  // namespace
 
 bool CollisionSet::TestPair(const SpriteData* a, const SpriteData* b) const noexcept {
   if (a == nullptr || b == nullptr || a->image == nullptr || b->image == nullptr) return false;
-  const GridBox p = BoxOf(a);
-  const GridBox q = BoxOf(b);
-  if (Apart(p, q)) return false;
-  const int64_t x0 = std::max(p.left, q.left);
-  const int64_t y0 = std::max(p.top, q.top);
-  const int64_t w = std::min(p.right, q.right) - x0;
-  const int64_t h = std::min(p.bottom, q.bottom) - y0;
-  // Rectangles that only touch test no pixel.
-  if (w <= 0 || h <= 0) return false;
-  // The window lies inside both images, so every offset and size fits an image's int32 side.
-  return pixels::AnyOpaqueInBoth(
-      OpaqueBits(a->image), static_cast<int32_t>(x0 - p.left), static_cast<int32_t>(y0 - p.top),
-      OpaqueBits(b->image), static_cast<int32_t>(x0 - q.left), static_cast<int32_t>(y0 - q.top),
-      static_cast<int32_t>(w), static_cast<int32_t>(h));
+  return TestPlaced(a->image, a->x, a->y, b->image, b->x, b->y);
 }
 
 void CollisionSet::Check(CollisionHandlerFn handler) noexcept {
@@ -215,10 +316,11 @@ void CollisionSet::Check(CollisionHandlerFn handler) noexcept {
 
   inPass = 1;
   for (uint32_t i = 0; i < n; ++i) host::ZUNOLockObject(Entry(*this, i)->instance);
-  Pass pass(*this, handler, IndexFor(*this, n));
+  Pass pass(*this, handler, IndexFor(*this, n), PairsFor(*this, n));
   for (uint32_t i = n; i-- > 1;) {
     if (!pass.Turn(i)) break;
   }
+  lastCalls = pass.Calls();
   for (uint32_t i = 0; i < n; ++i) host::ZUNOUnlockObject(Entry(*this, i)->instance);
   inPass = 0;
   if (orphaned != 0) delete this;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/pair_table.h"
 #include "engine/sprite_index.h"
 #include "plugin/host_entries.h"
 
@@ -20,6 +21,7 @@ CollisionSet::~CollisionSet() {
   members.RemoveAll();
   snapshot.RemoveAll();
   delete index;
+  delete pairs;
 }
 
 void CollisionSet::Add(SpriteData* sprite) noexcept {

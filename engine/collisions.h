@@ -11,6 +11,7 @@
 
 namespace blitfield {
 
+struct PairTable;
 struct SpriteIndex;
 
 class CollisionSet {
@@ -41,6 +42,10 @@ class CollisionSet {
   uint8_t orphaned = 0;
   // The pass's spatial index, kept between passes; made for larger sets only.
   SpriteIndex* index = nullptr;
+  // What the pass packs from the snapshot for its scans, kept between passes.
+  PairTable* pairs = nullptr;
+  // Handler calls in the last pass, by which the next decides whether to build its index.
+  uint64_t lastCalls = 0;
 };
 
 // The close hook's way to end a set: deletes it now, or, while its pass runs, marks it orphaned

@@ -7,6 +7,7 @@
 #include "engine/collisions.h"
 #include "engine/image_cache.h"
 #include "engine/published.h"
+#include "engine/sprite_epoch.h"
 #include "engine/sprite_list.h"
 #include "plugin/host_entries.h"
 
@@ -37,6 +38,7 @@ void ConstructSprite(SpriteData* sprite, HostRef instance) noexcept {
 void SetPicture(SpriteData* sprite, HostRef picture) noexcept {
   // Take the new use first, so the picture survives when it is the one already shown.
   host::ZUNOLockObject(picture);
+  NoteSpriteChange();
   if (sprite->image != nullptr) {
     if (sprite->owner != nullptr) ReleaseImage(sprite->owner, sprite->picture);
     sprite->image = nullptr;
@@ -89,6 +91,7 @@ void SetPriority(SpriteData* sprite, int32_t value) noexcept {
 
 void SetGroup(SpriteData* sprite, int32_t value) noexcept {
   sprite->group = value;
+  NoteSpriteChange();
   if (sprite->owner != nullptr && sprite->owner->collisions != nullptr) {
     sprite->owner->collisions->Regroup(sprite);
   }

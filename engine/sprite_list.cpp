@@ -12,6 +12,7 @@
 #include "engine/image_cache.h"
 #include "engine/published.h"
 #include "engine/sprite.h"
+#include "engine/sprite_epoch.h"
 #include "plugin/host_entries.h"
 
 namespace blitfield {
@@ -46,6 +47,7 @@ void AttachSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
   if (sprite->owner != nullptr) DetachSprite(sprite->owner, sprite);
   // A sprite the list has no room for stays free.
   if (!field->sprites.Append(sprite)) return;
+  NoteSpriteChange();
   sprite->owner = field;
   ReorderSprite(field, sprite);
   host::ZUNOLockObject(sprite->instance);
@@ -55,6 +57,7 @@ void AttachSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
 
 void DetachSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
   if (field == nullptr || sprite == nullptr) return;
+  NoteSpriteChange();
   if (HasBuffers(field)) {
     RestoreBackground(field, sprite);
     FlagUncovered(field, sprite);

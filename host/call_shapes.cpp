@@ -62,7 +62,8 @@ Value Build(RecordWord fn, HostRef self, const CKind* rest, size_t left,
 
 template <int Slot, typename... A>
 void ZUNO_CALL Trampoline(HostRef instance, A... a) noexcept {
-  DispatchEvent(Slot, instance, std::vector<Value>{ToValue(a)...});
+  const std::array<Value, sizeof...(A)> args{ToValue(a)...};
+  DispatchEvent(Slot, instance, args.data(), args.size());
 }
 
 template <typename... A, int... S>

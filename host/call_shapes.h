@@ -24,10 +24,11 @@ Value CallMethod(RecordWord fn, HostRef self, CKind result, const std::vector<CK
                  const std::vector<Value>& args);
 
 // The C function of the given shape (void result) that forwards a call to
-// DispatchEvent(slot, instance, args); null when slot or params are out of range.
+// DispatchEvent(slot, instance, args, count) with the arguments in place on its stack; null when
+// slot or params are out of range.
 HostProc EventTrampoline(int slot, const std::vector<CKind>& params);
 
 // Implemented by the host: runs the handler behind `slot` for `instance`.
-void DispatchEvent(int slot, HostRef instance, const std::vector<Value>& args) noexcept;
+void DispatchEvent(int slot, HostRef instance, const Value* args, size_t count) noexcept;
 
 }  // namespace zuno::shapes

@@ -1,7 +1,11 @@
 // Event handlers: C++ callables set per instance and event, handed to the plug-in as real C
 // functions of the declared shape. Each event of the host has a slot; GetEventInstance answers
 // with the slot's trampoline when the instance has a handler, and the trampoline brings the call
-// back here.
+// back here. An instance keeps its handlers by the class's event index, so that raising an event
+// costs a lookup of the instance and of each reference argument, and texts are only spelled for
+// the log and for faults.
+#include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -10,111 +14,174 @@
 namespace zuno {
 namespace {
 
-std::pair<const ClassEntry*, size_t> FindEvent(const Host::Impl& host, Ref ref,
-                                               std::string_view event) {
-  const Object* o = host.FindKind(ref, ObjectKind::kInstance);
+// The live instance and the index of its class's event of that name.
+std::pair<Object*, size_t> FindEvent(const Host::Impl& host, Ref ref, std::string_view event) {
+  Object* o = host.FindKind(ref, ObjectKind::kInstance);
   if (o == nullptr) {
     throw std::invalid_argument("event " + std::string(event) + ": " + host.Describe(ref) +
                                 " is not a live instance");
   }
   for (size_t i = 0; i < o->cls->info.events.size(); ++i) {
-    if (SameName(o->cls->info.events[i].signature.name, event)) return {o->cls, i};
+    if (SameName(o->cls->info.events[i].signature.name, event)) return {o, i};
   }
   throw std::invalid_argument(o->cls->info.name + " has no event " + std::string(event));
 }
 
-bool ArgumentFits(const Host::Impl& host, const TypeInfo& type, const Value& v) {
+// Whether a reference argument is null or a live object of the declared type; `id` gets the
+// object's serial number (0 for null and for values that are not references).
+bool ArgumentFits(const Host::Impl& host, const TypeInfo& type, const Value& v, int* id) {
+  *id = 0;
   if (type.kind == TypeKind::kInteger || type.kind == TypeKind::kBoolean) return true;
   if (v.ref == nullptr) return true;
-  const Object* o = host.Find(v.ref);
-  if (o == nullptr) return false;
-  if (type.kind == TypeKind::kPicture) return o->kind == ObjectKind::kPicture;
-  if (type.kind == TypeKind::kGraphics) return o->kind == ObjectKind::kGraphics;
-  return o->kind == ObjectKind::kInstance && o->cls == type.cls;
+  const RefTable::Entry* e = host.refTable.Lookup(v.ref);
+  if (e == nullptr) return false;
+  *id = e->id;
+  if (type.kind == TypeKind::kPicture) return e->kind == ObjectKind::kPicture;
+  if (type.kind == TypeKind::kGraphics) return e->kind == ObjectKind::kGraphics;
+  return e->kind == ObjectKind::kInstance && e->cls == type.cls;
+}
+
+// "Collision(#2, #5, #6)": `describe(ref, i)` spells the instance (i = 0) and argument i.
+template <typename Describe>
+std::string EventText(const std::string& name, Ref instance, const Value* args, size_t count,
+                      const Describe& describe) {
+  std::string text = name + "(" + describe(instance, size_t{0});
+  for (size_t i = 0; i < count; ++i) {
+    const Value& v = args[i];
+    text += ", ";
+    text += v.kind == Value::Kind::kRef       ? describe(v.ref, i + 1)
+            : v.kind == Value::Kind::kBoolean ? (v.boolean ? "true" : "false")
+                                              : std::to_string(v.integer);
+  }
+  return text + ")";
+}
+
+std::string EventText(const Host::Impl& host, const std::string& name, Ref instance,
+                      const Value* args, size_t count) {
+  return EventText(name, instance, args, count,
+                   [&host](Ref ref, size_t) { return host.Describe(ref); });
+}
+
+// The text as it was when the handler was called: the objects it was given may be gone since.
+std::string ThrownText(const std::string& name, Ref instance, const Value* args, size_t count,
+                       const std::array<int, 1 + shapes::kMaxEventParams>& ids) {
+  return EventText(name, instance, args, count, [&ids](Ref ref, size_t i) {
+    if (ref == nullptr) return std::string("null");
+    return "#" + std::to_string(i < ids.size() ? ids[i] : 0);
+  });
+}
+
+using Slot = Host::Impl::EventSlot;
+constexpr size_t kNoHandler = ~size_t{0};
+
+[[gnu::cold, gnu::noinline]] void LogEvent(Host::Impl& host, const Slot& s, Ref instance,
+                                           const Value* args, size_t count) {
+  const std::string& name = s.cls->info.events[s.event].signature.name;
+  host.eventLog.push_back(EventText(host, name, instance, args, count));
+}
+
+// An event the handler cannot be given: `which` 0 for the instance, i for argument i, or
+// kNoHandler.
+[[gnu::cold, gnu::noinline]] void EventFault(Host::Impl& host, const Slot& s, Ref instance,
+                                             const Value* args, size_t count, size_t which) {
+  const EventInfo& info = s.cls->info.events[s.event];
+  const std::string text = "event " + EventText(host, info.signature.name, instance, args, count);
+  if (which == 0) {
+    host.AddFault(FaultKind::kDeadRef, text + ": the instance is not a live " + s.cls->info.name);
+  } else if (which == kNoHandler) {
+    host.AddFault(FaultKind::kContract, text + " raised, but the instance has no handler");
+  } else {
+    host.AddFault(FaultKind::kDeadRef, text + ": argument " + std::to_string(which) +
+                                           " is not a live " +
+                                           info.signature.params[which - 1].type);
+  }
+}
+
+[[gnu::cold, gnu::noinline]] void HandlerThrew(
+    Host::Impl& host, const Slot& s, Ref instance, const Value* args, size_t count,
+    const std::array<int, 1 + shapes::kMaxEventParams>& ids, const char* what) {
+  const std::string& name = s.cls->info.events[s.event].signature.name;
+  std::string text =
+      "event " + ThrownText(name, instance, args, count, ids) + ": the handler threw";
+  if (what != nullptr) text += std::string(": ") + what;
+  host.AddFault(FaultKind::kHandlerThrew, std::move(text));
 }
 
 }  // namespace
 
-void Host::Impl::OnEvent(Ref ref, std::string_view event, EventHandler handler) {
-  const auto [cls, index] = FindEvent(*this, ref, event);
-  handlers[{ref, cls->eventSlots[index]}] = std::move(handler);
+void Host::Impl::RetireHandler(std::unique_ptr<detail::ArgsHandler> handler) {
+  if (handler != nullptr && handlerDepth > 0) retiredHandlers.push_back(std::move(handler));
+}
+
+void Host::Impl::OnEvent(Ref ref, std::string_view event, detail::ArgsHandler handler) {
+  const auto [o, index] = FindEvent(*this, ref, event);
+  if (o->handlers.size() <= index) o->handlers.resize(index + 1);
+  RetireHandler(std::move(o->handlers[index]));
+  o->handlers[index] = std::make_unique<detail::ArgsHandler>(std::move(handler));
 }
 
 void Host::Impl::ClearEvent(Ref ref, std::string_view event) {
-  const auto [cls, index] = FindEvent(*this, ref, event);
-  handlers.erase({ref, cls->eventSlots[index]});
+  const auto [o, index] = FindEvent(*this, ref, event);
+  if (index < o->handlers.size()) RetireHandler(std::move(o->handlers[index]));
 }
 
 HostProc Host::Impl::EntryGetEventInstance(Ref ref, RecordWord token) {
-  const std::string call = "GetEventInstance(" + Describe(ref) + ", " + std::to_string(token) + ")";
+  const auto call = [&] {
+    return "GetEventInstance(" + Describe(ref) + ", " + std::to_string(token) + ")";
+  };
   if (ref == nullptr) {
-    AddFault(FaultKind::kNullArgument, call);
+    AddFault(FaultKind::kNullArgument, call());
     return nullptr;
   }
   const Object* o = FindKind(ref, ObjectKind::kInstance);
   if (o == nullptr) {
-    AddFault(FaultKind::kDeadRef, call + ": not a live instance");
+    AddFault(FaultKind::kDeadRef, call() + ": not a live instance");
     return nullptr;
   }
   const RecordWord slotWord = token - kTokenBase - 1;
   if (token <= kTokenBase || slotWord >= eventSlots.size() || eventSlots[slotWord].cls != o->cls) {
-    AddFault(FaultKind::kContract, call + ": not a token of " + o->cls->info.name + "'s events");
+    AddFault(FaultKind::kContract, call() + ": not a token of " + o->cls->info.name + "'s events");
     return nullptr;
   }
-  const int slot = static_cast<int>(slotWord);
-  if (handlers.count({ref, slot}) == 0) return nullptr;
   const EventSlot& s = eventSlots[slotWord];
-  return shapes::EventTrampoline(slot, ParamKinds(s.cls->events[s.event]));
+  const bool handled = s.event < o->handlers.size() && o->handlers[s.event] != nullptr;
+  return handled ? s.trampoline : nullptr;
 }
 
-void Host::Impl::RaiseEvent(int slot, Ref instance, const std::vector<Value>& args) {
+void Host::Impl::RaiseEvent(int slot, Ref instance, const Value* args, size_t count) {
   if (slot < 0 || static_cast<size_t>(slot) >= eventSlots.size()) return;
   const EventSlot& s = eventSlots[static_cast<size_t>(slot)];
-  const EventInfo& info = s.cls->info.events[s.event];
   const TypedSignature& typed = s.cls->events[s.event];
-  std::string text = info.signature.name + "(" + Describe(instance);
-  for (const Value& v : args) {
-    text += ", ";
-    text += v.kind == Value::Kind::kRef       ? Describe(v.ref)
-            : v.kind == Value::Kind::kBoolean ? (v.boolean ? "true" : "false")
-                                              : std::to_string(v.integer);
-  }
-  text += ")";
-  if (options.logCalls) eventLog.push_back(text);
-  ++eventCounts[info.signature.name];
+  if (options.logCalls) LogEvent(*this, s, instance, args, count);
+  ++eventCounts[static_cast<size_t>(slot)];
 
   const Object* o = FindKind(instance, ObjectKind::kInstance);
-  if (o == nullptr || o->cls != s.cls) {
-    AddFault(FaultKind::kDeadRef,
-             "event " + text + ": the instance is not a live " + s.cls->info.name);
-    return;
-  }
-  for (size_t i = 0; i < args.size() && i < typed.params.size(); ++i) {
-    if (!ArgumentFits(*this, typed.params[i], args[i])) {
-      AddFault(FaultKind::kDeadRef, "event " + text + ": argument " + std::to_string(i + 1) +
-                                        " is not a live " + info.signature.params[i].type);
-      return;
+  if (o == nullptr || o->cls != s.cls) return EventFault(*this, s, instance, args, count, 0);
+  // The serial numbers as they are now, for a fault text spelled after the handler ran.
+  std::array<int, 1 + shapes::kMaxEventParams> ids{o->id};
+  for (size_t i = 0; i < count && i < typed.params.size(); ++i) {
+    if (!ArgumentFits(*this, typed.params[i], args[i], &ids[i + 1])) {
+      return EventFault(*this, s, instance, args, count, i + 1);
     }
   }
-  const auto it = handlers.find({instance, slot});
-  if (it == handlers.end()) {
-    AddFault(FaultKind::kContract, "event " + text + " raised, but the instance has no handler");
-    return;
-  }
-  EventHandler handler = it->second;  // the handler may clear itself
+  detail::ArgsHandler* handler =
+      s.event < o->handlers.size() ? o->handlers[s.event].get() : nullptr;
+  if (handler == nullptr) return EventFault(*this, s, instance, args, count, kNoHandler);
+  ++handlerDepth;  // a handler that clears or replaces itself is retired, not destroyed
   try {
-    handler(instance, args);
+    (*handler)(instance, args, count);
   } catch (const std::exception& e) {
-    AddFault(FaultKind::kHandlerThrew, "event " + text + ": the handler threw: " + e.what());
+    HandlerThrew(*this, s, instance, args, count, ids, e.what());
   } catch (...) {
-    AddFault(FaultKind::kHandlerThrew, "event " + text + ": the handler threw");
+    HandlerThrew(*this, s, instance, args, count, ids, nullptr);
   }
+  if (--handlerDepth == 0 && !retiredHandlers.empty()) retiredHandlers.clear();
 }
 
 namespace shapes {
 
-void DispatchEvent(int slot, HostRef instance, const std::vector<Value>& args) noexcept {
-  if (Host::Impl* host = Host::Impl::current) host->RaiseEvent(slot, instance, args);
+void DispatchEvent(int slot, HostRef instance, const Value* args, size_t count) noexcept {
+  if (Host::Impl* host = Host::Impl::current) host->RaiseEvent(slot, instance, args, count);
 }
 
 }  // namespace shapes
@@ -126,7 +193,8 @@ void CheckEventKinds(const Host& host, Ref instance, std::string_view event,
   (void)host;
   const Host::Impl* impl = Host::Impl::current;
   if (impl == nullptr) throw std::logic_error("no host");
-  const auto [cls, index] = FindEvent(*impl, instance, event);
+  const auto [o, index] = FindEvent(*impl, instance, event);
+  const ClassEntry* cls = o->cls;
   const TypedSignature& typed = cls->events[index];
   bool same = kinds.size() == typed.params.size();
   for (size_t i = 0; same && i < kinds.size(); ++i) {

@@ -45,15 +45,6 @@ Host::Impl::Impl(Host* owner, std::string path, Options opts)
 
 Host::Impl::~Impl() = default;
 
-void Host::Impl::CountCall(std::string_view entry) {
-  const auto it = callCounts.find(entry);
-  if (it != callCounts.end()) {
-    ++it->second;
-  } else {
-    callCounts.emplace(std::string(entry), 1);
-  }
-}
-
 void Host::Impl::AddFault(FaultKind kind, std::string text) {
   faults.push_back(Fault{kind, std::string(FaultKindName(kind)) + ": " + std::move(text)});
 }
@@ -128,17 +119,17 @@ int Host::LookupCount(std::string_view name) const {
 }
 
 int Host::CallCount(std::string_view entry) const {
-  const auto it = impl_->callCounts.find(entry);
-  return it == impl_->callCounts.end() ? 0 : it->second;
+  const int i = EntryIndex(entry);
+  return i < 0 ? 0 : impl_->callCounts[static_cast<size_t>(i)];
 }
 
 void Host::ClearLogs() {
   impl_->lookups.clear();
   impl_->calls.clear();
-  impl_->callCounts.clear();
+  impl_->callCounts.fill(0);
   impl_->eventLog.clear();
   impl_->hookLog.clear();
-  impl_->eventCounts.clear();
+  impl_->eventCounts.fill(0);
 }
 
 const ClassInfo* Host::Declarations(std::string_view className) const {
@@ -232,6 +223,13 @@ Value Host::Call(Ref object, std::string_view method, std::vector<Value> args) {
 }
 
 void Host::OnEvent(Ref instance, std::string_view event, EventHandler handler) {
+  OnEventArgs(instance, event,
+              [handler = std::move(handler)](Ref self, const Value* args, size_t count) {
+                handler(self, std::vector<Value>(args, args + count));
+              });
+}
+
+void Host::OnEventArgs(Ref instance, std::string_view event, detail::ArgsHandler handler) {
   impl_->OnEvent(instance, event, std::move(handler));
 }
 
@@ -247,8 +245,13 @@ const std::vector<std::string>& Host::HookLog() const {
 }
 
 int Host::EventCount(std::string_view event) const {
-  const auto it = impl_->eventCounts.find(event);
-  return it == impl_->eventCounts.end() ? 0 : it->second;
+  // Counted by slot; events of the same name in several classes count together.
+  int n = 0;
+  for (size_t slot = 0; slot < impl_->eventSlots.size(); ++slot) {
+    const Impl::EventSlot& s = impl_->eventSlots[slot];
+    if (s.cls->info.events[s.event].signature.name == event) n += impl_->eventCounts[slot];
+  }
+  return n;
 }
 
 // ---- Pictures ----

@@ -3,6 +3,7 @@
 // implements the members declared here (see the comment on each group).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "host/call_shapes.h"
 #include "host/canvas.h"
 #include "host/plugin_loader.h"
+#include "host/ref_table.h"
 #include "host/virtual_clock.h"
 #include "host/zunohost.h"
 
@@ -35,6 +37,7 @@ struct TypedSignature {
   std::vector<TypeInfo> params;
   bool hasResult = false;
   TypeInfo result;
+  std::vector<shapes::CKind> kinds;  // of params, as the call shapes take them
 };
 shapes::CKind CKindOf(const TypeInfo& type);
 std::vector<shapes::CKind> ParamKinds(const TypedSignature& signature);
@@ -71,7 +74,13 @@ struct Object {
   int descriptionLocks = 0;
   bool madeByPlugin = false;
   int pictureId = 0;  // graphics: the picture it draws on, 0 for a window
+  // Instances: the program's event handlers, by the class's event index (null: none).
+  std::vector<std::unique_ptr<detail::ArgsHandler>> handlers;
 };
+
+// The entries behind the resolver, in the order of their call counts.
+inline constexpr size_t kEntryCount = 17;
+int EntryIndex(std::string_view name);  // -1 when no entry has that name
 
 struct Host::Impl {
   static Impl* current;
@@ -91,11 +100,10 @@ struct Host::Impl {
   std::vector<std::string> calls;
   std::vector<std::string> eventLog;
   std::vector<std::string> hookLog;
-  std::map<std::string, int, std::less<>> callCounts;
-  std::map<std::string, int, std::less<>> eventCounts;
+  std::array<int, kEntryCount> callCounts{};              // by EntryIndex
+  std::array<int, shapes::kMaxEventSlots> eventCounts{};  // by event slot
   std::vector<Fault> faults;
   std::string debugOutput;
-  void CountCall(std::string_view entry);
   void AddFault(FaultKind kind, std::string text);
 
   // ---- Registration (registry.cpp) ----
@@ -104,6 +112,7 @@ struct Host::Impl {
   struct EventSlot {
     ClassEntry* cls;
     size_t event;
+    HostProc trampoline;  // what GetEventInstance answers when there is a handler
   };
   std::vector<EventSlot> eventSlots;
   void RegisterVersion(int32_t version);
@@ -111,36 +120,63 @@ struct Host::Impl {
   ClassEntry* FindClass(std::string_view name) const;
 
   // ---- Objects and uses (objects.cpp) ----
-  std::unordered_map<Ref, std::unique_ptr<Object>> objects;
+  std::unordered_map<Ref, std::unique_ptr<Object>> objects;  // owns them
+  RefTable refTable;                                         // the same, for lookups
   std::unordered_map<Ref, int> deadIds;
   std::vector<Ref> programRefs;
   int nextId = 1;
-  Object* Find(Ref ref) const;  // live objects only
-  Object* FindKind(Ref ref, ObjectKind kind) const;
+  Object* Find(Ref ref) const {
+    return ref != nullptr ? refTable.Find(ref) : nullptr;
+  }  // live only
+  Object* FindKind(Ref ref, ObjectKind kind) const {
+    Object* o = Find(ref);
+    return o != nullptr && o->kind == kind ? o : nullptr;
+  }
   std::string Describe(Ref ref) const;
-  Object* NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize);
+  Object* NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize, ClassEntry* cls = nullptr);
   // One use for the caller (or the window), placed before its constructor hook runs.
   Object* NewInstance(ClassEntry* cls, Window* window = nullptr, Bounds bounds = {});
   void AddUse(Ref ref);
   void DropUse(Ref ref);
   void Destroy(Ref ref);
   bool CheckCanary(const Object& object);
-  void EntryLock(Ref ref);
-  void EntryUnlock(Ref ref);
+  void EntryLock(Ref ref) {
+    if (ref == nullptr) return;
+    if (Object* o = Find(ref)) {
+      ++o->uses;
+    } else {
+      LockFault(ref);
+    }
+  }
+  void EntryUnlock(Ref ref) {
+    if (ref == nullptr) return;
+    Object* o = Find(ref);
+    if (o == nullptr) {
+      UnlockFault(ref);
+    } else if (--o->uses <= 0) {
+      Destroy(ref);
+    }
+  }
+  void LockFault(Ref ref);  // not a live object
+  void UnlockFault(Ref ref);
   void AdoptProgramUse(Ref ref);  // a use the program already holds
   void ReleaseProgramUse(Ref ref);
 
   // ---- Calls into the plug-in and the run guard (plugin_calls.cpp) ----
+  // What is running: `prefix` and `name` spell it ("get X", "Update", "redraw").
   struct InFlight {
     Ref receiver;
-    std::string what;
+    const char* prefix;
+    std::string_view name;
+    std::string What() const { return prefix + std::string(name); }
   };
   std::vector<InFlight> inFlight;
   uint64_t outerStart = 0;
   uint64_t outerReads = 0;
   bool guardFired = false;
   bool guardPressedMouse = false;
-  void EnterPlugin(Ref receiver, std::string what);
+  // `prefix` and `name` stay valid until LeavePlugin (literals, declarations).
+  void EnterPlugin(Ref receiver, const char* prefix, std::string_view name = {});
   void LeavePlugin();
   void CallHook(Object* instance, RecordWord hook, const char* what);
   DWORD ReadClock();  // GetTickCount, through the stand-in
@@ -152,11 +188,14 @@ struct Host::Impl {
   Value Call(Ref ref, std::string_view method, const std::vector<Value>& args);
 
   // ---- Events (events.cpp) ----
-  std::map<std::pair<Ref, int>, EventHandler> handlers;
-  void OnEvent(Ref ref, std::string_view event, EventHandler handler);
+  // A handler replaced or cleared while handlers run is kept until the outermost one returns.
+  int handlerDepth = 0;
+  std::vector<std::unique_ptr<detail::ArgsHandler>> retiredHandlers;
+  void RetireHandler(std::unique_ptr<detail::ArgsHandler> handler);
+  void OnEvent(Ref ref, std::string_view event, detail::ArgsHandler handler);
   void ClearEvent(Ref ref, std::string_view event);
   HostProc EntryGetEventInstance(Ref ref, RecordWord token);
-  void RaiseEvent(int slot, Ref instance, const std::vector<Value>& args);
+  void RaiseEvent(int slot, Ref instance, const Value* args, size_t count);
 
   // ---- Windows and controls (windows.cpp) ----
   std::vector<std::unique_ptr<Window>> windows;

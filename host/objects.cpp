@@ -11,17 +11,6 @@
 
 namespace zuno {
 
-Object* Host::Impl::Find(Ref ref) const {
-  if (ref == nullptr) return nullptr;
-  const auto it = objects.find(ref);
-  return it == objects.end() ? nullptr : it->second.get();
-}
-
-Object* Host::Impl::FindKind(Ref ref, ObjectKind kind) const {
-  Object* o = Find(ref);
-  return o != nullptr && o->kind == kind ? o : nullptr;
-}
-
 std::string Host::Impl::Describe(Ref ref) const {
   if (ref == nullptr) return "null";
   if (const Object* o = Find(ref)) return "#" + std::to_string(o->id);
@@ -32,9 +21,11 @@ std::string Host::Impl::Describe(Ref ref) const {
   return text;
 }
 
-Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize) {
+Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize,
+                              ClassEntry* cls) {
   auto o = std::make_unique<Object>();
   o->kind = kind;
+  o->cls = cls;
   o->id = nextId++;
   o->uses = 1;
   o->dataOffset = dataOffset;
@@ -45,14 +36,14 @@ Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSiz
   o->ref = reinterpret_cast<Ref>(o->block.get());
   deadIds.erase(o->ref);  // the allocator may hand out a dead object's address again
   Object* raw = o.get();
+  refTable.Insert(RefTable::Entry{reinterpret_cast<uintptr_t>(raw->ref), raw, cls, raw->id, kind});
   objects.emplace(raw->ref, std::move(o));
   return raw;
 }
 
 Object* Host::Impl::NewInstance(ClassEntry* cls, Window* window, Bounds bounds) {
   Object* o = NewObject(ObjectKind::kInstance, cls->info.dataOffset,
-                        static_cast<size_t>(cls->info.dataSize));
-  o->cls = cls;
+                        static_cast<size_t>(cls->info.dataSize), cls);
   o->window = window;
   o->bounds = bounds;
   const Ref ref = o->ref;
@@ -127,36 +118,24 @@ void Host::Impl::Destroy(Ref ref) {
              Describe(ref) + " was destroyed while the program still held a use of it");
     programRefs.erase(held, programRefs.end());
   }
-  for (auto it = handlers.begin(); it != handlers.end();) {
-    it = it->first.first == ref ? handlers.erase(it) : std::next(it);
-  }
+  for (auto& handler : o->handlers) RetireHandler(std::move(handler));
   const int id = o->id;
   std::unique_ptr<Object> gone = std::move(objects.at(ref));
+  refTable.Erase(ref);
   objects.erase(ref);
   deadIds[ref] = id;
   gone.reset();  // frees the block: later use of the reference is a use after free
 }
 
-void Host::Impl::EntryLock(Ref ref) {
-  if (ref == nullptr) return;
-  Object* o = Find(ref);
-  if (o == nullptr) {
-    AddFault(FaultKind::kDeadRef, "ZUNOLockObject(" + Describe(ref) + ")");
-    return;
-  }
-  ++o->uses;
+void Host::Impl::LockFault(Ref ref) {
+  AddFault(FaultKind::kDeadRef, "ZUNOLockObject(" + Describe(ref) + ")");
 }
 
-void Host::Impl::EntryUnlock(Ref ref) {
-  if (ref == nullptr) return;
-  if (Find(ref) == nullptr) {
-    const bool wasAlive = deadIds.count(ref) != 0;
-    AddFault(wasAlive ? FaultKind::kUnlockBelowZero : FaultKind::kDeadRef,
-             "ZUNOUnlockObject(" + Describe(ref) + ")" +
-                 (wasAlive ? ": its uses were already gone" : ": not a host object"));
-    return;
-  }
-  DropUse(ref);
+void Host::Impl::UnlockFault(Ref ref) {
+  const bool wasAlive = deadIds.count(ref) != 0;
+  AddFault(wasAlive ? FaultKind::kUnlockBelowZero : FaultKind::kDeadRef,
+           "ZUNOUnlockObject(" + Describe(ref) + ")" +
+               (wasAlive ? ": its uses were already gone" : ": not a host object"));
 }
 
 void Host::Impl::AdoptProgramUse(Ref ref) {

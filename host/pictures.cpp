@@ -63,16 +63,16 @@ void* Host::Impl::EntryGraphicsDC(Ref ref) {
 }
 
 void Host::Impl::EntryLockDescription(Ref ref, int32_t* description) {
-  const std::string call = "lockPictureDescription(" + Describe(ref) + ")";
+  const auto call = [&] { return "lockPictureDescription(" + Describe(ref) + ")"; };
   if (description == nullptr) {
-    AddFault(FaultKind::kNullArgument, call + " with a null description");
+    AddFault(FaultKind::kNullArgument, call() + " with a null description");
     return;
   }
   for (int i = 0; i < kDescriptionWords; ++i) description[i] = kDescriptionFiller;
   Object* o = FindKind(ref, ObjectKind::kPicture);
   if (o == nullptr) {
     AddFault(ref == nullptr ? FaultKind::kNullArgument : FaultKind::kDeadRef,
-             call + ": not a live picture");
+             call() + ": not a live picture");
     description[kDescriptionWidth] = 0;
     description[kDescriptionHeight] = 0;
     return;
@@ -83,41 +83,43 @@ void Host::Impl::EntryLockDescription(Ref ref, int32_t* description) {
 }
 
 void Host::Impl::EntryUnlockDescription(Ref ref) {
-  const std::string call = "unlockPictureDescription(" + Describe(ref) + ")";
+  const auto call = [&] { return "unlockPictureDescription(" + Describe(ref) + ")"; };
   Object* o = FindKind(ref, ObjectKind::kPicture);
   if (o == nullptr) {
     AddFault(ref == nullptr ? FaultKind::kNullArgument : FaultKind::kDeadRef,
-             call + ": not a live picture");
+             call() + ": not a live picture");
     return;
   }
   if (o->descriptionLocks == 0) {
-    AddFault(FaultKind::kDescriptionImbalance, call + " without a lock");
+    AddFault(FaultKind::kDescriptionImbalance, call() + " without a lock");
     return;
   }
   --o->descriptionLocks;
 }
 
 void Host::Impl::EntryDrawPicture(void* dc, Ref ref, HostRect* rect, int32_t selector) {
-  const std::string call = "drawPicturePrimitive(" + Describe(ref) + ", " + RectText(rect) + ", " +
-                           std::to_string(selector) + ")";
+  const auto call = [&] {
+    return "drawPicturePrimitive(" + Describe(ref) + ", " + RectText(rect) + ", " +
+           std::to_string(selector) + ")";
+  };
   const Object* o = FindKind(ref, ObjectKind::kPicture);
   if (o == nullptr) {
     AddFault(ref == nullptr ? FaultKind::kNullArgument : FaultKind::kDeadRef,
-             call + ": not a live picture");
+             call() + ": not a live picture");
     return;
   }
   if (dc == nullptr || rect == nullptr) {
-    AddFault(FaultKind::kNullArgument, call + ": null device context or rectangle");
+    AddFault(FaultKind::kNullArgument, call() + ": null device context or rectangle");
     return;
   }
   const pixels::Surface& s = o->canvas->surface();
   const int32_t w = int32_t{rect->right} - rect->left;
   const int32_t h = int32_t{rect->bottom} - rect->top;
   if (w != s.width || h != s.height) {
-    AddFault(FaultKind::kContract, call + ": the rectangle is not the picture's size " +
+    AddFault(FaultKind::kContract, call() + ": the rectangle is not the picture's size " +
                                        std::to_string(s.width) + " x " + std::to_string(s.height));
   }
-  if (selector != 0) AddFault(FaultKind::kContract, call + ": selector is not 0");
+  if (selector != 0) AddFault(FaultKind::kContract, call() + ": selector is not 0");
   BitBlt(static_cast<HDC>(dc), rect->left, rect->top, s.width, s.height, o->canvas->dc(), 0, 0,
          SRCCOPY);
 }

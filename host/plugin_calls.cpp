@@ -13,13 +13,13 @@ constexpr uint64_t kMaxClockReads = 50000000;  // per outermost call, whatever t
 
 }  // namespace
 
-void Host::Impl::EnterPlugin(Ref receiver, std::string what) {
+void Host::Impl::EnterPlugin(Ref receiver, const char* prefix, std::string_view name) {
   if (inFlight.empty()) {
     outerStart = clock.Elapsed();
     outerReads = 0;
     guardFired = false;
   }
-  inFlight.push_back(InFlight{receiver, std::move(what)});
+  inFlight.push_back(InFlight{receiver, prefix, name});
 }
 
 void Host::Impl::LeavePlugin() {
@@ -53,13 +53,13 @@ void Host::Impl::CheckGuard() {
   const uint64_t spent = clock.Elapsed() - outerStart;
   if (spent > 2 * uint64_t{options.runLimitMs} || outerReads > kMaxClockReads) {
     std::fprintf(stderr, "zunohost: %s still running after %llu ms; giving up\n",
-                 inFlight.front().what.c_str(), static_cast<unsigned long long>(spent));
+                 inFlight.front().What().c_str(), static_cast<unsigned long long>(spent));
     for (const Fault& f : faults) std::fprintf(stderr, "  %s\n", f.text.c_str());
     std::abort();
   }
   if (guardFired || spent <= options.runLimitMs) return;
   guardFired = true;
-  AddFault(FaultKind::kRunLimit, inFlight.front().what + " ran past the run limit of " +
+  AddFault(FaultKind::kRunLimit, inFlight.front().What() + " ran past the run limit of " +
                                      std::to_string(options.runLimitMs) + " ms");
   StandinSetAsyncKey(VK_LBUTTON, TRUE);
   guardPressedMouse = true;

@@ -85,7 +85,7 @@ Value Host::Impl::Get(Ref ref, std::string_view property) {
   Value v;
   if (p.getterIsFunction) {
     AddUse(ref);
-    EnterPlugin(ref, "get " + p.name);
+    EnterPlugin(ref, "get ", p.name);
     switch (type) {
       case TypeKind::kInteger:
         v = Value(reinterpret_cast<IntegerGetterFn>(p.getter)(ref, param));
@@ -133,7 +133,7 @@ void Host::Impl::Set(Ref ref, std::string_view property, const Value& value) {
   const int32_t param = static_cast<int32_t>(p.param);
   if (p.setterIsFunction) {
     AddUse(ref);
-    EnterPlugin(ref, "set " + p.name);
+    EnterPlugin(ref, "set ", p.name);
     switch (type) {
       case TypeKind::kInteger:
         reinterpret_cast<IntegerSetterFn>(p.setter)(ref, param, value.integer);
@@ -184,8 +184,8 @@ Value Host::Impl::Call(Ref ref, std::string_view method, const std::vector<Value
   AddUse(ref);
   for (const Value& a : args) AddUse(a.ref);
   const shapes::CKind result = typed.hasResult ? CKindOf(typed.result) : shapes::CKind::kVoid;
-  EnterPlugin(ref, info.signature.name);
-  const Value v = shapes::CallMethod(info.function, ref, result, ParamKinds(typed), args);
+  EnterPlugin(ref, "", info.signature.name);
+  const Value v = shapes::CallMethod(info.function, ref, result, typed.kinds, args);
   LeavePlugin();
 
   // A reference result comes with one use, which now belongs to the program.

@@ -93,6 +93,7 @@ class RecordReader {
       }
       out->hasResult = true;
     }
+    out->kinds = ParamKinds(*out);
     return true;
   }
 
@@ -262,7 +263,8 @@ class RecordReader {
     for (size_t i = 0; i < pendingSlots_.size(); ++i) {
       *pendingTokens_[i] = entry_.info.events[i].token;
       entry_.eventSlots.push_back(pendingSlots_[i]);
-      host_.eventSlots.push_back(Host::Impl::EventSlot{&entry_, i});
+      const HostProc trampoline = shapes::EventTrampoline(pendingSlots_[i], entry_.events[i].kinds);
+      host_.eventSlots.push_back(Host::Impl::EventSlot{&entry_, i, trampoline});
     }
   }
 

@@ -113,9 +113,10 @@ const Report& Host::Impl::Finish() {
 }
 
 void Host::Impl::FreeEverything() {
-  handlers.clear();
+  retiredHandlers.clear();
   postedActions.clear();
   programRefs.clear();
+  refTable.Clear();
   objects.clear();
 }
 

@@ -1,7 +1,7 @@
 // The resolver handed to ZUNOPluginMain and the 17 host entries behind it. Every lookup is
-// logged in order; a withheld or unknown name is answered with null. Every entry call is logged
-// with its arguments and counted by name, then handed to the current host.
-#include <cstring>
+// logged in order; a withheld or unknown name is answered with null. Every entry call is counted
+// and, when calls are logged, logged with its arguments, then handed to the current host.
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -10,13 +10,61 @@
 namespace zuno {
 namespace {
 
+// The entries in the order of their call counts.
+enum EntryId : uint8_t {
+  kRegisterPluginVersion,
+  kPluginRegisterClass,
+  kPluginRegisterControl,
+  kZUNOinRuntime,
+  kZUNOLockObject,
+  kZUNOUnlockObject,
+  kPluginNewInstance,
+  kGetEventInstance,
+  kGetControlBounds,
+  kCtlPosSetter,
+  kZUNOGetControlGraphics,
+  kZUNOGraphicsDC,
+  kLockPictureDescription,
+  kUnlockPictureDescription,
+  kDrawPicturePrimitive,
+  kNewPicture,
+  kPluginPictureGraphicsGetter,
+  kEntryIds
+};
+static_assert(kEntryIds == kEntryCount);
+
+constexpr const char* kEntryNames[kEntryCount] = {
+    "RegisterPluginVersion",
+    "PluginRegisterClass",
+    "PluginRegisterControl",
+    "ZUNOinRuntime",
+    "ZUNOLockObject",
+    "ZUNOUnlockObject",
+    "PluginNewInstance",
+    "GetEventInstance",
+    "GetControlBounds",
+    "ctlPosSetter",
+    "ZUNOGetControlGraphics",
+    "ZUNOGraphicsDC",
+    "lockPictureDescription",
+    "unlockPictureDescription",
+    "drawPicturePrimitive",
+    "newPicture",
+    "pluginPictureGraphicsGetter",
+};
+
+template <typename Args>
+[[gnu::cold, gnu::noinline]] void LogCall(Host::Impl* host, EntryId entry, const Args& args) {
+  host->calls.push_back(std::string(kEntryNames[entry]) + "(" + args(*host) + ")");
+}
+
 // Counts the call and, when calls are logged, logs it with the arguments that `args(host)` spells.
 template <typename Args>
-Host::Impl* Enter(const char* entry, Args&& args) {
+Host::Impl* Enter(EntryId entry, const Args& args) {
   Host::Impl* host = Host::Impl::current;
   if (host == nullptr) return nullptr;
-  host->CountCall(entry);
-  if (host->options.logCalls) host->calls.push_back(std::string(entry) + "(" + args(*host) + ")");
+  ++host->callCounts[entry];
+  if (host->options.logCalls) LogCall(host, entry, args);
   if (!host->clock.isVirtual()) host->clock.RunDue();  // the wall clock has no reads to hook
   return host;
 }
@@ -37,43 +85,42 @@ std::string Text(int32_t v) {
 }
 
 void ZUNO_CALL RegisterPluginVersion(int32_t version) noexcept {
-  if (Impl* h = Enter("RegisterPluginVersion", [&](const Impl&) { return Text(version); })) {
+  if (Impl* h = Enter(kRegisterPluginVersion, [&](const Impl&) { return Text(version); })) {
     h->RegisterVersion(version);
   }
 }
 
 void ZUNO_CALL PluginRegisterClass(RecordWord* record) noexcept {
-  if (Impl* h = Enter("PluginRegisterClass", [&](const Impl&) { return RecordName(record); })) {
+  if (Impl* h = Enter(kPluginRegisterClass, [&](const Impl&) { return RecordName(record); })) {
     h->RegisterRecord(record, false);
   }
 }
 
 void ZUNO_CALL PluginRegisterControl(RecordWord* record) noexcept {
-  if (Impl* h = Enter("PluginRegisterControl", [&](const Impl&) { return RecordName(record); })) {
+  if (Impl* h = Enter(kPluginRegisterControl, [&](const Impl&) { return RecordName(record); })) {
     h->RegisterRecord(record, true);
   }
 }
 
 uint8_t ZUNO_CALL ZUNOinRuntime() noexcept {
-  const Impl* h = Enter("ZUNOinRuntime", [](const Impl&) { return std::string(); });
+  const Impl* h = Enter(kZUNOinRuntime, [](const Impl&) { return std::string(); });
   return h != nullptr && h->options.runtime ? 1 : 0;
 }
 
 void ZUNO_CALL ZUNOLockObject(HostRef object) noexcept {
-  if (Impl* h = Enter("ZUNOLockObject", [&](const Impl& self) { return self.Describe(object); })) {
+  if (Impl* h = Enter(kZUNOLockObject, [&](const Impl& self) { return self.Describe(object); })) {
     h->EntryLock(object);
   }
 }
 
 void ZUNO_CALL ZUNOUnlockObject(HostRef object) noexcept {
-  if (Impl* h =
-          Enter("ZUNOUnlockObject", [&](const Impl& self) { return self.Describe(object); })) {
+  if (Impl* h = Enter(kZUNOUnlockObject, [&](const Impl& self) { return self.Describe(object); })) {
     h->EntryUnlock(object);
   }
 }
 
 HostRef ZUNO_CALL PluginNewInstance(const char* className) noexcept {
-  Impl* h = Enter("PluginNewInstance", [&](const Impl&) { return Quote(className); });
+  Impl* h = Enter(kPluginNewInstance, [&](const Impl&) { return Quote(className); });
   if (h == nullptr) return nullptr;
   if (className == nullptr) {
     h->AddFault(FaultKind::kNullArgument, "PluginNewInstance(null)");
@@ -86,7 +133,7 @@ HostRef ZUNO_CALL PluginNewInstance(const char* className) noexcept {
 }
 
 HostProc ZUNO_CALL GetEventInstance(HostRef instance, RecordWord token) noexcept {
-  Impl* h = Enter("GetEventInstance", [&](const Impl& self) {
+  Impl* h = Enter(kGetEventInstance, [&](const Impl& self) {
     return self.Describe(instance) + ", " + std::to_string(token);
   });
   return h != nullptr ? h->EntryGetEventInstance(instance, token) : nullptr;
@@ -94,13 +141,13 @@ HostProc ZUNO_CALL GetEventInstance(HostRef instance, RecordWord token) noexcept
 
 void ZUNO_CALL GetControlBounds(HostRef instance, HostRect* bounds) noexcept {
   if (Impl* h =
-          Enter("GetControlBounds", [&](const Impl& self) { return self.Describe(instance); })) {
+          Enter(kGetControlBounds, [&](const Impl& self) { return self.Describe(instance); })) {
     h->EntryGetControlBounds(instance, bounds);
   }
 }
 
 void ZUNO_CALL ctlPosSetter(HostRef instance, int32_t which, int32_t value) noexcept {
-  Impl* h = Enter("ctlPosSetter", [&](const Impl& self) {
+  Impl* h = Enter(kCtlPosSetter, [&](const Impl& self) {
     return self.Describe(instance) + ", " + Text(which) + ", " + Text(value);
   });
   if (h != nullptr) h->EntryCtlPosSetter(instance, which, value);
@@ -108,30 +155,30 @@ void ZUNO_CALL ctlPosSetter(HostRef instance, int32_t which, int32_t value) noex
 
 HostRef ZUNO_CALL ZUNOGetControlGraphics(HostRef instance) noexcept {
   Impl* h =
-      Enter("ZUNOGetControlGraphics", [&](const Impl& self) { return self.Describe(instance); });
+      Enter(kZUNOGetControlGraphics, [&](const Impl& self) { return self.Describe(instance); });
   return h != nullptr ? h->EntryGetControlGraphics(instance) : nullptr;
 }
 
 void* ZUNO_CALL ZUNOGraphicsDC(HostRef graphics) noexcept {
-  Impl* h = Enter("ZUNOGraphicsDC", [&](const Impl& self) { return self.Describe(graphics); });
+  Impl* h = Enter(kZUNOGraphicsDC, [&](const Impl& self) { return self.Describe(graphics); });
   return h != nullptr ? h->EntryGraphicsDC(graphics) : nullptr;
 }
 
 void ZUNO_CALL lockPictureDescription(HostRef picture, int32_t* description) noexcept {
   Impl* h =
-      Enter("lockPictureDescription", [&](const Impl& self) { return self.Describe(picture); });
+      Enter(kLockPictureDescription, [&](const Impl& self) { return self.Describe(picture); });
   if (h != nullptr) h->EntryLockDescription(picture, description);
 }
 
 void ZUNO_CALL unlockPictureDescription(HostRef picture) noexcept {
   Impl* h =
-      Enter("unlockPictureDescription", [&](const Impl& self) { return self.Describe(picture); });
+      Enter(kUnlockPictureDescription, [&](const Impl& self) { return self.Describe(picture); });
   if (h != nullptr) h->EntryUnlockDescription(picture);
 }
 
 void ZUNO_CALL drawPicturePrimitive(void* dc, HostRef picture, HostRect* rect,
                                     int32_t selector) noexcept {
-  Impl* h = Enter("drawPicturePrimitive", [&](const Impl& self) {
+  Impl* h = Enter(kDrawPicturePrimitive, [&](const Impl& self) {
     std::string args = (dc == nullptr ? "null, " : "dc, ") + self.Describe(picture) + ", ";
     args += rect == nullptr ? std::string("null")
                             : "{" + Text(rect->top) + "," + Text(rect->left) + "," +
@@ -142,15 +189,15 @@ void ZUNO_CALL drawPicturePrimitive(void* dc, HostRef picture, HostRect* rect,
 }
 
 HostRef ZUNO_CALL newPicture(int32_t width, int32_t height, int32_t depth) noexcept {
-  Impl* h = Enter("newPicture", [&](const Impl&) {
+  Impl* h = Enter(kNewPicture, [&](const Impl&) {
     return Text(width) + ", " + Text(height) + ", " + Text(depth);
   });
   return h != nullptr ? h->EntryNewPicture(width, height, depth) : nullptr;
 }
 
 HostRef ZUNO_CALL pluginPictureGraphicsGetter(HostRef picture) noexcept {
-  Impl* h = Enter("pluginPictureGraphicsGetter",
-                  [&](const Impl& self) { return self.Describe(picture); });
+  Impl* h =
+      Enter(kPluginPictureGraphicsGetter, [&](const Impl& self) { return self.Describe(picture); });
   return h != nullptr ? h->EntryPictureGraphics(picture) : nullptr;
 }
 
@@ -159,30 +206,27 @@ HostProc Proc(F* f) {
   return reinterpret_cast<HostProc>(f);
 }
 
-struct EntryName {
-  const char* name;
-  HostProc proc;
+// In EntryId order.
+const HostProc kEntryProcs[] = {
+    Proc(&RegisterPluginVersion),
+    Proc(&PluginRegisterClass),
+    Proc(&PluginRegisterControl),
+    Proc(&ZUNOinRuntime),
+    Proc(&ZUNOLockObject),
+    Proc(&ZUNOUnlockObject),
+    Proc(&PluginNewInstance),
+    Proc(&GetEventInstance),
+    Proc(&GetControlBounds),
+    Proc(&ctlPosSetter),
+    Proc(&ZUNOGetControlGraphics),
+    Proc(&ZUNOGraphicsDC),
+    Proc(&lockPictureDescription),
+    Proc(&unlockPictureDescription),
+    Proc(&drawPicturePrimitive),
+    Proc(&newPicture),
+    Proc(&pluginPictureGraphicsGetter),
 };
-
-const EntryName kEntries[] = {
-    {"RegisterPluginVersion", Proc(&RegisterPluginVersion)},
-    {"PluginRegisterClass", Proc(&PluginRegisterClass)},
-    {"PluginRegisterControl", Proc(&PluginRegisterControl)},
-    {"ZUNOinRuntime", Proc(&ZUNOinRuntime)},
-    {"ZUNOLockObject", Proc(&ZUNOLockObject)},
-    {"ZUNOUnlockObject", Proc(&ZUNOUnlockObject)},
-    {"PluginNewInstance", Proc(&PluginNewInstance)},
-    {"GetEventInstance", Proc(&GetEventInstance)},
-    {"GetControlBounds", Proc(&GetControlBounds)},
-    {"ctlPosSetter", Proc(&ctlPosSetter)},
-    {"ZUNOGetControlGraphics", Proc(&ZUNOGetControlGraphics)},
-    {"ZUNOGraphicsDC", Proc(&ZUNOGraphicsDC)},
-    {"lockPictureDescription", Proc(&lockPictureDescription)},
-    {"unlockPictureDescription", Proc(&unlockPictureDescription)},
-    {"drawPicturePrimitive", Proc(&drawPicturePrimitive)},
-    {"newPicture", Proc(&newPicture)},
-    {"pluginPictureGraphicsGetter", Proc(&pluginPictureGraphicsGetter)},
-};
+static_assert(std::size(kEntryProcs) == kEntryCount);
 
 // The exact types the plug-in casts to; a mismatch here would be a call through the wrong type.
 static_assert(std::is_convertible_v<decltype(&RegisterPluginVersion), RegisterPluginVersionFn>);
@@ -207,16 +251,21 @@ static_assert(
 
 }  // namespace
 
+int EntryIndex(std::string_view name) {
+  for (size_t i = 0; i < kEntryCount; ++i) {
+    if (name == kEntryNames[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // Handed to ZUNOPluginMain.
 HostProc ZUNO_CALL Resolve(const char* name) noexcept {
   Impl* h = Impl::current;
   if (h == nullptr) return nullptr;
   h->lookups.push_back(name != nullptr ? name : "(null)");
   if (name == nullptr || h->options.withheld.count(name) != 0) return nullptr;
-  for (const EntryName& e : kEntries) {
-    if (std::strcmp(e.name, name) == 0) return e.proc;
-  }
-  return nullptr;
+  const int i = EntryIndex(name);
+  return i < 0 ? nullptr : kEntryProcs[i];
 }
 
 }  // namespace zuno

@@ -117,16 +117,16 @@ void Host::Impl::CloseWindow(Window& window) {
 }
 
 void Host::Impl::EntryGetControlBounds(Ref ref, HostRect* bounds) {
-  const std::string call = "GetControlBounds(" + Describe(ref) + ")";
+  const auto call = [&] { return "GetControlBounds(" + Describe(ref) + ")"; };
   if (bounds == nullptr) {
-    AddFault(FaultKind::kNullArgument, call + " with a null rectangle");
+    AddFault(FaultKind::kNullArgument, call() + " with a null rectangle");
     return;
   }
   *bounds = HostRect{0, 0, 0, 0};
   const Object* o = FindKind(ref, ObjectKind::kInstance);
   if (o == nullptr || !o->cls->info.control) {
     AddFault(ref == nullptr ? FaultKind::kNullArgument : FaultKind::kDeadRef,
-             call + ": not a live control");
+             call() + ": not a live control");
     return;
   }
   // The rectangle holds 16-bit values; bounds beyond them are clamped, not wrapped.
@@ -136,12 +136,14 @@ void Host::Impl::EntryGetControlBounds(Ref ref, HostRect* bounds) {
 }
 
 void Host::Impl::EntryCtlPosSetter(Ref ref, int32_t which, int32_t value) {
-  const std::string call = "ctlPosSetter(" + Describe(ref) + ", " + std::to_string(which) + ", " +
-                           std::to_string(value) + ")";
+  const auto call = [&] {
+    return "ctlPosSetter(" + Describe(ref) + ", " + std::to_string(which) + ", " +
+           std::to_string(value) + ")";
+  };
   Object* o = FindKind(ref, ObjectKind::kInstance);
   if (o == nullptr || !o->cls->info.control) {
     AddFault(ref == nullptr ? FaultKind::kNullArgument : FaultKind::kDeadRef,
-             call + ": not a live control");
+             call() + ": not a live control");
     return;
   }
   switch (which) {
@@ -158,7 +160,7 @@ void Host::Impl::EntryCtlPosSetter(Ref ref, int32_t which, int32_t value) {
       o->bounds.height = value;
       break;
     default:
-      AddFault(FaultKind::kContract, call + ": index is not 0 to 3");
+      AddFault(FaultKind::kContract, call() + ": index is not 0 to 3");
       break;
   }
 }

@@ -225,6 +225,11 @@ class Window {
 // A C++ event handler: the instance first, then the declared arguments.
 using EventHandler = std::function<void(Ref self, const std::vector<Value>& args)>;
 
+namespace detail {
+// What the host keeps for every handler: the declared arguments in place, no vector built.
+using ArgsHandler = std::function<void(Ref self, const Value* args, size_t count)>;
+}  // namespace detail
+
 class Host {
  public:
   explicit Host(std::string pluginPath, Options options = {});
@@ -347,6 +352,8 @@ class Host {
   struct Impl;
 
  private:
+  void OnEventArgs(Ref instance, std::string_view event, detail::ArgsHandler handler);
+
   std::unique_ptr<Impl> impl_;
 };
 
@@ -397,8 +404,8 @@ void CheckEventKinds(const Host& host, Ref instance, std::string_view event,
                      const std::vector<Value::Kind>& kinds);
 
 template <typename F, typename Self, typename... A, size_t... I>
-EventHandler WrapHandler(F f, std::index_sequence<I...>) {
-  return [f = std::move(f)](Ref self, const std::vector<Value>& args) mutable {
+ArgsHandler WrapHandler(F f, std::index_sequence<I...>) {
+  return [f = std::move(f)](Ref self, [[maybe_unused]] const Value* args, size_t) mutable {
     f(self, FromValue<A>(args[I])...);
   };
 }
@@ -409,7 +416,7 @@ template <typename F, typename Self, typename... A>
 struct Wrapper<F, std::tuple<Self, A...>> {
   static_assert(std::is_same_v<Self, Ref>, "an event handler takes the instance (Ref) first");
   static std::vector<Value::Kind> Kinds() { return {KindOf<A>()...}; }
-  static EventHandler Wrap(F f) {
+  static ArgsHandler Wrap(F f) {
     return WrapHandler<F, Self, A...>(std::move(f), std::index_sequence_for<A...>{});
   }
 };
@@ -420,7 +427,7 @@ template <typename F, typename>
 void Host::OnEvent(Ref instance, std::string_view event, F handler) {
   using W = detail::Wrapper<F, typename detail::CallableArgs<F>::Args>;
   detail::CheckEventKinds(*this, instance, event, W::Kinds());
-  OnEvent(instance, event, W::Wrap(std::move(handler)));
+  OnEventArgs(instance, event, W::Wrap(std::move(handler)));
 }
 
 }  // namespace zuno

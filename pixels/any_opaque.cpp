@@ -1,6 +1,8 @@
 // AnyOpaqueInBoth: two masks compared a 64-bit word of each bit row at a time; a pixel is opaque
 // in both where neither word has its bit set.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "pixels/copy_rect.h"
 #include "pixels/fast_rows.h"
@@ -36,6 +38,32 @@ bool AnyOpaqueWords(const Surface* a, int64_t ax, int64_t ay, const Surface* b, 
   return false;
 }
 
+// Masks at most 64 pixels wide with rows of at least 8 bytes: one word per row of each, the
+// window's first column moved to the top bit. Bits beyond a row's width never reach the window,
+// which lies inside both masks.
+bool NarrowMasks(const Surface* a, const Surface* b) {
+  return a != nullptr && b != nullptr && a->width <= 64 && b->width <= 64 && a->stride >= 8 &&
+         b->stride >= 8;
+}
+
+uint64_t RowWord(const Surface& m, int64_t y) {
+  uint64_t v;
+  std::memcpy(&v, RowOf(m, y), 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+bool AnyOpaqueNarrow(const Surface& a, int64_t ax, int64_t ay, const Surface& b, int64_t bx,
+                     int64_t by, int64_t i0, int64_t i1, int64_t j0, int64_t j1) {
+  const auto shiftA = static_cast<int>(ax + i0), shiftB = static_cast<int>(bx + i0);
+  const uint64_t inside = ~uint64_t{0} << (64 - (i1 - i0));
+  for (int64_t j = j0; j < j1; ++j) {
+    if ((~((RowWord(a, ay + j) << shiftA) | (RowWord(b, by + j) << shiftB)) & inside) != 0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool AnyOpaqueInBoth(const Surface* a, int32_t ax, int32_t ay, const Surface* b, int32_t bx,
@@ -51,6 +79,7 @@ bool AnyOpaqueInBoth(const Surface* a, int32_t ax, int32_t ay, const Surface* b,
   if (i1 <= i0 || j1 <= j0) return false;
   if (a == nullptr && b == nullptr) return true;
   if (kGenericPixels) return generic::AnyOpaque(a, ax, ay, b, bx, by, i0, i1, j0, j1);
+  if (NarrowMasks(a, b)) return AnyOpaqueNarrow(*a, ax, ay, *b, bx, by, i0, i1, j0, j1);
   return AnyOpaqueWords(a, ax, ay, b, bx, by, i0, i1, j0, j1);
 }
 

@@ -85,8 +85,7 @@ class CollisionOrderTest : public HostTest {
       s.y = static_cast<int32_t>(rng() % static_cast<uint32_t>(spread));
       s.ref = host().Call(field_, "NewSprite", {pictures_[k], s.x, s.y}).ref;
       model_.sprites.push_back(s);
-      const int32_t groups[] = {1, 2, 3, -1, 0};
-      const int32_t g = groups[rng() % 5];
+      const int32_t g = groups_[rng() % groups_.size()];
       host().Set(s.ref, "Group", g);
       model_.Regroup(i, g);
     }
@@ -98,8 +97,7 @@ class CollisionOrderTest : public HostTest {
     a.sprite = static_cast<int>(rng() % model_.sprites.size());
     a.x = static_cast<int32_t>(rng() % static_cast<uint32_t>(spread_));
     a.y = static_cast<int32_t>(rng() % static_cast<uint32_t>(spread_));
-    const int32_t groups[] = {1, 2, 3, -1, 0};
-    a.group = groups[rng() % 5];
+    a.group = groups_[rng() % groups_.size()];
     a.picture = static_cast<int>(rng() % 4);
     if (roll >= chaos) return a;
     const Action::Kind kinds[] = {Action::kMoveFirst, Action::kMoveFirst, Action::kMoveOther,
@@ -213,6 +211,7 @@ class CollisionOrderTest : public HostTest {
   }
 
   Ref field_ = nullptr;
+  std::vector<int32_t> groups_ = {1, 2, 3, -1, 0};  // what sprites are given
   std::vector<Ref> pictures_;
   Model model_;
   int32_t spread_ = 1;
@@ -234,6 +233,14 @@ TEST_F(CollisionOrderTest, SparseFieldWithRareHandlers) {
   Open(120, 600, 2);
   RunFrames(25, 60, 12);
   EXPECT_GT(total_, 10u);
+}
+
+// More groups than the pass keeps partner lists for, several negative ones among them.
+TEST_F(CollisionOrderTest, ManyGroups) {
+  groups_ = {1, 2, 3, 4, 5, 6, 7, -1, -2, 0};
+  Open(120, 150, 4);
+  RunFrames(12, 40, 14);
+  EXPECT_GT(total_, 200u);
 }
 
 // Every handler call changes something.

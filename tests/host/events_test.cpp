@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "fake_host.h"
@@ -89,6 +90,45 @@ TEST_F(EventsTest, AThrowingHandlerIsAFaultNotACrash) {
   const zuno::Report& r = Finish();
   EXPECT_EQ(r.Count(zuno::FaultKind::kHandlerThrew), 1) << r.text;
   EXPECT_TRUE(r.CleanExcept({zuno::FaultKind::kHandlerThrew})) << r.text;
+}
+
+TEST_F(EventsTest, TheThrownFaultNamesTheEventAsRaised) {
+  const Ref a = host().NewInstance("Thing");
+  host().OnEvent(panel_, "Pair", [](Ref, Ref, Ref) { throw std::runtime_error("boom"); });
+  host().Call(panel_, "FirePair", {a, nullptr});
+  const zuno::Report& r = Finish();
+  const std::string raised = "Pair(#" + std::to_string(host().Id(panel_)) + ", #" +
+                             std::to_string(host().Id(a)) + ", null)";
+  EXPECT_NE(r.text.find("event " + raised + ": the handler threw: boom"), std::string::npos)
+      << r.text;
+}
+
+// A handler may clear or replace itself, or replace another, while it runs; the one running
+// finishes (under the address sanitizer, a handler freed under its own feet would show).
+TEST_F(EventsTest, HandlersMayClearOrReplaceThemselvesWhileRunning) {
+  std::vector<std::string> seen;
+  host().OnEvent(panel_, "Ping", [&, text = std::string("first handler")](Ref, int32_t n) {
+    host().OnEvent(panel_, "Ping", [&](Ref, int32_t m) {
+      seen.push_back("second " + std::to_string(m));
+      host().ClearEvent(panel_, "Ping");
+      seen.push_back("second still here");
+    });
+    seen.push_back(text + " " + std::to_string(n));
+  });
+  host().Call(panel_, "Fire", {1});
+  host().Call(panel_, "Fire", {2});
+  host().Call(panel_, "Fire", {3});
+  EXPECT_EQ(seen, (std::vector<std::string>{"first handler 1", "second 2", "second still here"}));
+  EXPECT_EQ(host().EventCount("Ping"), 2);
+}
+
+// The handler set is the one called: its own state carries from one event to the next.
+TEST_F(EventsTest, AHandlerKeepsItsStateBetweenEvents) {
+  std::vector<int> seen;
+  host().OnEvent(panel_, "Ping",
+                 [&seen, calls = 0](Ref, int32_t) mutable { seen.push_back(++calls); });
+  for (int i = 0; i < 3; ++i) host().Call(panel_, "Fire", {i});
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(EventsTest, HandlersGoWithTheirInstance) {

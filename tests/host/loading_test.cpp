@@ -89,6 +89,10 @@ TEST(Loading, CallsAreCountedEvenWhenNotLogged) {
   EXPECT_TRUE(host->Calls().empty());
   EXPECT_EQ(host->CallCount("lockPictureDescription"), 1);
   EXPECT_EQ(host->CallCount("PluginRegisterControl"), 1);
+  EXPECT_EQ(host->CallCount("lockpicturedescription"), 0);  // names as the entries spell them
+  EXPECT_EQ(host->CallCount("NoSuchEntry"), 0);
+  host->ClearLogs();
+  EXPECT_EQ(host->CallCount("lockPictureDescription"), 0);
   EXPECT_TRUE(host->Finish().clean()) << host->Finish().text;
 }
 

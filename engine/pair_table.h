@@ -1,0 +1,61 @@
+// PairTable: what the collision pass packs from its snapshot, so that a turn reads the records
+// of likely partners only. Per entry: its group when it takes part (attached to the set's field,
+// with an image and a non-zero group), else 0. Per group value, for the first few positive
+// groups: the entries that group can meet (taking part, of another group or of a negative one),
+// in ascending order, each with its record and its image's size; plus the same list of every
+// entry that takes part, for negative groups and groups without a list of their own.
+//
+// Only a change made through the library (SpriteEpoch) can alter any of it; positions are
+// never packed, as the host writes them straight into the records.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/sprite_data.h"
+#include "plugin/host_interface.h"
+
+namespace blitfield {
+
+class CollisionSet;
+class OffscreenImage;
+
+struct PartnerList {
+  uint32_t* entry = nullptr;            // snapshot index
+  const SpriteData** record = nullptr;  // its record
+  int32_t* size = nullptr;              // its image's width and height, in pairs
+  const OffscreenImage** image = nullptr;
+  HostRef* instance = nullptr;
+  uint32_t length = 0;
+  uint32_t hint = 0;  // where the last search in the list ended
+};
+
+struct PairTable {
+  static constexpr int kGroupLists = 4;
+
+  PairTable() = default;
+  ~PairTable();
+  PairTable(const PairTable&) = delete;
+  PairTable& operator=(const PairTable&) = delete;
+
+  // Room for n entries; false without memory (the old storage stays).
+  bool Reserve(uint32_t n) noexcept;
+  // Packs entries [0, n) of the set's snapshot as they are now; n is at most the room.
+  void Build(const CollisionSet& set, uint32_t n) noexcept;
+  // The partners a sprite of group g can meet. With `exact` false the list may hold entries
+  // of g's own group too (a group without a list of its own): the caller checks `key`.
+  PartnerList& ListFor(int32_t g, bool* exact) noexcept;
+
+  int32_t* key = nullptr;              // per entry: its group when taking part, else 0
+  PartnerList lists[kGroupLists + 1];  // one per group in listGroup, then "every entry"
+  int32_t listGroup[kGroupLists] = {};
+  int groupLists = 0;
+  uint32_t epoch = 0;  // SpriteEpoch when built
+  uint32_t capacity = 0;
+};
+
+// A sprite of group a and one of group b (both non-zero) may collide.
+inline bool GroupsMeet(int32_t a, int32_t b) noexcept {
+  return a < 0 || b < 0 || a != b;
+}
+
+}  // namespace blitfield
