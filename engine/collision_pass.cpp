@@ -289,10 +289,12 @@ SpriteIndex* IndexFor(CollisionSet& set, uint32_t n) noexcept {
 }
 
 // The set's pair table with room for n entries, packed for this pass, or null without memory.
+// A table packed over the whole snapshot with nothing changed since (members come and go only
+// with a change that the count sees) is this pass's as it stands.
 PairTable* PairsFor(CollisionSet& set, uint32_t n) noexcept {
   if (set.pairs == nullptr) set.pairs = new (std::nothrow) PairTable;
   if (set.pairs == nullptr || !set.pairs->Reserve(n)) return nullptr;
-  set.pairs->Build(set, n);
+  if (set.pairs->epoch != SpriteEpoch() || set.pairs->entries != n) set.pairs->Build(set, n);
   return set.pairs;
 }
 

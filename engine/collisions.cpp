@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/pair_table.h"
+#include "engine/sprite_epoch.h"
 #include "engine/sprite_index.h"
 #include "plugin/host_entries.h"
 
@@ -30,6 +31,7 @@ void CollisionSet::Add(SpriteData* sprite) noexcept {
     if (members.items[i] == sprite) return;
   }
   if (!members.Append(sprite)) return;  // no room: the sprite takes no part
+  NoteSpriteChange();
   host::ZUNOLockObject(sprite->instance);
 }
 
@@ -37,6 +39,7 @@ void CollisionSet::Remove(SpriteData* sprite) noexcept {
   for (uint32_t i = members.count; i-- > 0;) {
     if (members.items[i] == sprite) {
       members.RemoveAt(i);
+      NoteSpriteChange();
       host::ZUNOUnlockObject(sprite->instance);
       return;
     }

@@ -72,6 +72,7 @@ bool PairTable::Reserve(uint32_t n) noexcept {
 
 void PairTable::Build(const CollisionSet& set, uint32_t n) noexcept {
   epoch = SpriteEpoch();
+  entries = n;
   groupLists = 0;
   for (uint32_t k = 0; k < n; ++k) {
     const auto* s = static_cast<const SpriteData*>(set.snapshot.items[k]);

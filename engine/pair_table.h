@@ -49,7 +49,8 @@ struct PairTable {
   PartnerList lists[kGroupLists + 1];  // one per group in listGroup, then "every entry"
   int32_t listGroup[kGroupLists] = {};
   int groupLists = 0;
-  uint32_t epoch = 0;  // SpriteEpoch when built
+  uint64_t epoch = 0;    // SpriteEpoch when built
+  uint32_t entries = 0;  // how many entries it was built over
   uint32_t capacity = 0;
 };
 

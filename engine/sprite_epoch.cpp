@@ -4,10 +4,10 @@
 namespace blitfield {
 
 namespace {
-uint32_t epoch = 0;
+uint64_t epoch = 0;
 }  // namespace
 
-uint32_t SpriteEpoch() noexcept {
+uint64_t SpriteEpoch() noexcept {
   return epoch;
 }
 

@@ -8,7 +8,7 @@
 
 namespace blitfield {
 
-uint32_t SpriteEpoch() noexcept;
+uint64_t SpriteEpoch() noexcept;
 void NoteSpriteChange() noexcept;
 
 }  // namespace blitfield
