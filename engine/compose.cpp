@@ -104,7 +104,7 @@ void DecideRedraw(BlitfieldState* field) noexcept {
 }
 
 // Pass 5.
-void RestorePlaces(BlitfieldState* field) noexcept {
+void RestoreErased(BlitfieldState* field) noexcept {
   const uint32_t n = SpriteCount(field);
   for (uint32_t i = 0; i < n; ++i) {
     SpriteData* s = SpriteAt(field, i);
@@ -156,7 +156,7 @@ void ComposePlain(BlitfieldState* field, int64_t width, int64_t height) noexcept
   DecideErase(field);
   FindUncovered(field);
   DecideRedraw(field);
-  RestorePlaces(field);
+  RestoreErased(field);
   DrawMarked(field);
 }
 

@@ -1,10 +1,15 @@
 // Passes 1 to 6 of ComposeFrame with sprites looked up by place. The flags, restores, draws and
 // marked cells are those of the plain passes (engine/compose.cpp); only the work differs:
 //
-//   - Passes 1 and 2 are one walk: the erase decision of a sprite reads only its own flags. The
-//     walk also lists the sprites to restore, the ones already marked, the seeds of the cascade
-//     and both rectangles of every sprite, so the later passes touch only the sprites they act
-//     on. A frame in which nothing changed walks the list once and does nothing more.
+//   - A frame in which nothing moved, changed or came into view, and nothing is marked, changes
+//     no flag and draws nothing: one tight walk that writes nothing finds that out.
+//   - Otherwise passes 1 and 2 are one walk: the erase decision of a sprite reads only its own
+//     flags. The walk copies both rectangles of every sprite into the index and lists the
+//     sprites to restore, the ones already marked and the seeds of the cascade, so the later
+//     passes touch only the sprites they act on. A seed is always drawn and nothing later reads
+//     its record, so the walk writes the record as pass 6 leaves it and marks the cells of its
+//     new place at once; pass 6 then only copies its pixels. Likewise the cells of every place
+//     to restore are marked in the walk: marking only ever sets cells, in any order.
 //   - Pass 3 asks a grid over the drawn rectangles of the sprites that stay for those under
 //     each restored place; setting `changed` does not depend on the order.
 //   - Pass 4 runs the cascade from a work list. The marked set is the closure of the seeds
@@ -12,16 +17,21 @@
 //     a sprite flagged in pass 3 is a seed as the plain pass would find it. The seeds are
 //     marked at once, and only the visible sprites that are not seeds go into a grid of
 //     current rectangles: none when every visible sprite moved.
-//   - Pass 5 restores in list order (every restore copies from the unchanged tile buffer), pass
-//     6 draws the marked sprites in list order.
+//   - Pass 5 copies the background under the restored places (every restore copies from the
+//     unchanged tile buffer, so neither their order nor their overlaps matter), pass 6 draws
+//     the marked sprites in list order.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/compose.h"
 #include "engine/compose_by_place.h"
+#include "engine/dirty_grid.h"
 #include "engine/redraw_cascade.h"
 #include "engine/sprite_index.h"
 #include "engine/sprite_list.h"
+#include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
 
 namespace blitfield {
@@ -33,96 +43,257 @@ GridBox Drawn(const SpriteData* s) noexcept {
           int64_t{s->drawnY} + s->drawnHeight};
 }
 
-GridBox Current(const SpriteData* s) noexcept {
-  return {s->x, s->y, int64_t{s->x} + s->image->width, int64_t{s->y} + s->image->height};
-}
-
 // Per-sprite bits kept in the index while a composition runs, so that the pair loops read
 // compact arrays instead of the sprites' records: what a sprite was at the walk (visible,
-// staying on screen with its drawn place), and what the passes did to it since.
-enum : uint8_t { kVisible = 1, kStaying = 2, kMarked = 4, kUncovered = 8 };
+// staying on screen with its drawn place), and what the passes did to it since. kDrawn: a seed
+// whose record the walk already left as drawn.
+// kRestore: a sprite leaving a place on the view, which pass 5 copies the background under.
+// kTarget: a visible sprite that only a cascade can mark (in the grid of current places).
+enum : uint8_t {
+  kVisible = 1,
+  kStaying = 2,
+  kMarked = 4,
+  kUncovered = 8,
+  kDrawn = 16,
+  kRestore = 32,
+  kTarget = 64
+};
 
 bool Overlap(const GridBox& a, const GridBox& b) noexcept {
   return a.right > b.left && b.right > a.left && a.bottom > b.top && b.bottom > a.top;
 }
 
+constexpr uint32_t kAhead = 16;  // records lie wherever the host put them: ask for them early
+
+void Prefetch(const BlitfieldState* field, uint32_t i, uint32_t n) noexcept {
+  if (i + kAhead >= n) return;
+  const char* at = reinterpret_cast<const char*>(SpriteAt(field, i + kAhead));
+  __builtin_prefetch(at, 1);
+  __builtin_prefetch(at + sizeof(SpriteData) - 1, 1);  // a record may straddle two lines
+}
+
+// True when composing would change nothing: no sprite is marked, changed, leaving a place,
+// moved, resized, or coming into or going out of view. Writes nothing.
+bool NothingToDo(const BlitfieldState* field, int64_t width, int64_t height) noexcept {
+  const uint32_t n = SpriteCount(field);
+  const int64_t scrollX = field->scrollX, scrollY = field->scrollY;
+  for (uint32_t i = 0; i < n; ++i) {
+    Prefetch(field, i, n);
+    const SpriteData* s = SpriteAt(field, i);
+    const OffscreenImage* image = s->image;
+    uint32_t v = 0;
+    uint32_t busy = s->marked | s->erase;
+    if (image != nullptr) {
+      const int64_t w = image->width, h = image->height;
+      const int64_t sx = s->x - scrollX, sy = s->y - scrollY;
+      v = sx < width && sx + w >= 0 && sy < height && sy + h >= 0 ? 1 : 0;
+      busy |= s->changed | (s->x != s->drawnX) | (s->y != s->drawnY) | (w != s->drawnWidth) |
+              (h != s->drawnHeight);
+    }
+    busy |= (s->visible ^ v) | (s->wasVisible ^ v);
+    if (busy != 0) return false;
+  }
+  return true;
+}
+
 // The lists of one composition, in the index's arrays.
 struct Lists {
   uint32_t* erase;  // sprites whose drawn place is restored, in list order
-  uint32_t* seeds;  // sprites that start a cascade
-  uint32_t* draw;   // sprites to draw (marked), in the order they were marked
+  uint32_t* seeds;  // sprites that pass 3 turns into seeds of the cascade
+  uint32_t* draw;   // sprites to draw (marked); in list order up to `walked`
   uint32_t* stack;  // the cascade's work list
-  uint32_t erases = 0, seedCount = 0, draws = 0;
+  uint32_t erases = 0, seedCount = 0, draws = 0, walked = 0;
   bool anyStaying = false;  // a sprite on screen before that keeps its place (pass 3's targets)
   uint32_t targets = 0;     // visible sprites that only a cascade can mark
 };
 
+// What the walk reads once for every sprite.
+struct View {
+  int64_t width, height, scrollX, scrollY;
+  bool restores;                    // there are buffers and a blitter to restore with
+  int64_t frameWidth, frameHeight;  // the frame buffer's, when `restores`
+};
+
+// The cells the walk marks (MarkCells). A grid of at most 64 cells is kept as bits, starting
+// from the cells already dirty, and written back once: when every cell is dirty, which a
+// crowd soon makes so, marking costs nothing more.
+class CellMarks {
+ public:
+  explicit CellMarks(const BlitfieldState* field) noexcept
+      : cells_(field->gridCells), columns_(field->gridColumns), rows_(field->gridRows) {
+    const int64_t count = columns_ * rows_;
+    bitwise_ = cells_ != nullptr && columns_ > 0 && rows_ > 0 && count <= 64;
+    if (!bitwise_) return;
+    full_ = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+    for (int64_t k = 0; k < count; ++k) bits_ |= uint64_t{cells_[k] != 0} << k;
+  }
+
+  void Mark(int64_t x, int64_t y, int64_t w, int64_t h) noexcept {
+    if (cells_ == nullptr) return;
+    if (!bitwise_) {
+      MarkCellRange(cells_, columns_, rows_, x, y, w, h);
+    } else if (bits_ != full_) {
+      bits_ |= Bits(x, y, w, h);
+    }
+  }
+
+  void Finish() noexcept {
+    if (!bitwise_) return;
+    for (uint64_t b = bits_; b != 0; b &= b - 1) cells_[__builtin_ctzll(b)] = 1;
+  }
+
+ private:
+  // MarkCellRange's cells as bits.
+  uint64_t Bits(int64_t x, int64_t y, int64_t w, int64_t h) const noexcept {
+    if (x + w <= 0 || y + h <= 0) return 0;
+    const int64_t c0 = std::max<int64_t>(0, x >> kCellShift);
+    const int64_t c1 = std::min<int64_t>((x + w) >> kCellShift, columns_ - 1);
+    const int64_t r0 = std::max<int64_t>(0, y >> kCellShift);
+    const int64_t r1 = std::min<int64_t>((y + h) >> kCellShift, rows_ - 1);
+    if (c0 > c1 || r0 > r1) return 0;
+    const uint64_t row = ((uint64_t{2} << (c1 - c0)) - 1) << c0;
+    uint64_t bits = 0;
+    for (int64_t r = r0; r <= r1; ++r) bits |= row << (r * columns_);
+    return bits;
+  }
+
+  uint8_t* cells_;
+  int64_t columns_, rows_;
+  bool bitwise_ = false;
+  uint64_t bits_ = 0, full_ = 0;
+};
+
+// The flags before `marked` as one store: bytes stored one by one and read back together by
+// the next walk would stall it.
+void StoreFlags(SpriteData* s, uint8_t changed, uint8_t wasVisible, uint8_t visible,
+                uint8_t erase) noexcept {
+  static_assert(offsetof(SpriteData, wasVisible) == offsetof(SpriteData, changed) + 1 &&
+                offsetof(SpriteData, visible) == offsetof(SpriteData, changed) + 2 &&
+                offsetof(SpriteData, erase) == offsetof(SpriteData, changed) + 3);
+  const uint8_t bytes[4] = {changed, wasVisible, visible, erase};
+  std::memcpy(&s->changed, bytes, sizeof bytes);
+}
+
+// Field by field: a rectangle put together in registers and stored as one would go through
+// the stack, and reading it back whole from stores of its parts stalls.
+void Store(GridBox* at, int64_t left, int64_t top, int64_t right, int64_t bottom) noexcept {
+  at->left = left;
+  at->top = top;
+  at->right = right;
+  at->bottom = bottom;
+}
+
 // Passes 1 and 2, and the lists. The index's first rectangles are the drawn places of the
-// sprites that stay; the second the current places of the visible ones, of which those that
-// are neither marked nor seeds are present: the sprites a cascade may still drag along.
-void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, int64_t width,
-              int64_t height) noexcept {
+// sprites that stay or are restored (those that stay, kStaying, go into pass 3's grid); the
+// second the current places of the visible ones, of which those that are neither marked nor
+// seeds (kTarget) go into pass 4's grid:
+// the sprites a cascade may still drag along. Everything the loop reads or counts is held in
+// locals: its byte stores could otherwise alias any of it, and each would be read again.
+void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view) noexcept {
+  const View v = view;
+  CellMarks cells(field);
   const uint32_t n = SpriteCount(field);
-  constexpr uint32_t kAhead = 16;  // records lie wherever the host put them: ask for them early
+  void* const* const items = field->sprites.items;
+  GridBox* const boxes = ix->boxes;
+  GridBox* const boxes2 = ix->boxes2;
+  uint8_t* const flags = ix->flags;
+  int32_t* const priority = ix->priority;
+  const OffscreenImage** const images = ix->images;
+  uint32_t* const eraseList = l->erase;
+  uint32_t* const drawList = l->draw;
+  uint32_t erases = 0, draws = 0, targets = 0;
+  bool anyStaying = false;
   for (uint32_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(SpriteAt(field, i + kAhead), 1);
-    SpriteData* s = SpriteAt(field, i);
+    if (i + kAhead < n) {
+      const char* ahead = static_cast<const char*>(items[i + kAhead]);
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + sizeof(SpriteData) - 1, 1);  // a record may straddle two lines
+    }
+    SpriteData* s = static_cast<SpriteData*>(items[i]);
+    const OffscreenImage* image = s->image;
+    const int64_t x = s->x, y = s->y;
+    const GridBox drawn = Drawn(s);
     // The flags are worked on in locals and stored once: reading bytes just stored, several
     // at a time, would stall.
     const uint8_t wasVisible = s->visible;
     uint8_t visible = 0, changed = s->changed, erase = s->erase;
-    const uint8_t marked = s->marked;
-    if (s->image != nullptr) {
-      const int64_t w = s->image->width;
-      const int64_t h = s->image->height;
-      const int64_t sx = int64_t{s->x} - field->scrollX;
-      const int64_t sy = int64_t{s->y} - field->scrollY;
-      visible = sx < width && sx + w >= 0 && sy < height && sy + h >= 0 ? 1 : 0;
+    uint8_t marked = s->marked;
+    int64_t w = 0, h = 0, sx = 0, sy = 0;
+    if (image != nullptr) {
+      w = image->width;
+      h = image->height;
+      sx = x - v.scrollX;
+      sy = y - v.scrollY;
+      visible = sx < v.width && sx + w >= 0 && sy < v.height && sy + h >= 0 ? 1 : 0;
       if (changed == 0 &&
-          (s->x != s->drawnX || s->y != s->drawnY || w != s->drawnWidth || h != s->drawnHeight)) {
+          (x != drawn.left || y != drawn.top || x + w != drawn.right || y + h != drawn.bottom)) {
         changed = 1;
       }
     }
     if (changed && wasVisible && erase == 0) erase = 1;
-    s->wasVisible = wasVisible;
-    s->visible = visible;
-    s->changed = changed;
-    s->erase = erase;
     const bool staying = wasVisible && erase == 0;
     uint8_t bits = 0;
-    ix->present[i] = staying ? 1 : 0;
+    if (staying || erase) Store(&boxes[i], drawn.left, drawn.top, drawn.right, drawn.bottom);
     if (staying) {
-      ix->boxes[i] = Drawn(s);
-      l->anyStaying = true;
+      anyStaying = true;
       bits |= kStaying;
     }
     if (visible) {
-      ix->boxes2[i] = Current(s);
+      Store(&boxes2[i], x, y, x + w, y + h);
+      images[i] = image;
       bits |= kVisible;
     }
-    ix->priority[i] = s->priority;
-    if (erase) l->erase[l->erases++] = i;
+    priority[i] = s->priority;
+    if (erase) {
+      // Pass 5 restores from the index; the record's own flag is back at 0 already.
+      eraseList[erases++] = i;
+      const int64_t px = drawn.left - v.scrollX, py = drawn.top - v.scrollY;
+      const int64_t pw = drawn.right - drawn.left, ph = drawn.bottom - drawn.top;
+      if (v.restores && px < v.frameWidth && px + pw >= 0 && py < v.frameHeight && py + ph >= 0) {
+        bits |= kRestore;
+        cells.Mark(px, py, pw, ph);
+      }
+    }
     bool target = false;
     if (marked) {
-      l->draw[l->draws++] = i;
+      drawList[draws++] = i;
       bits |= kMarked;
+      if (visible) marked = kMarkDone;  // takes its cascade again from where it is now
     } else if (visible && (wasVisible == 0 || erase || changed)) {
-      l->seeds[l->seedCount++] = i;
+      drawList[draws++] = i;
+      bits |= kMarked | kDrawn;
+      // Pass 6 for the record, as DrawSprite leaves it, and the cells of the new place.
+      s->drawnX = s->x;
+      s->drawnY = s->y;
+      s->drawnWidth = static_cast<int32_t>(w);
+      s->drawnHeight = static_cast<int32_t>(h);
+      cells.Mark(sx, sy, w, h);
+      changed = 0;
     } else {
       target = visible != 0;
     }
-    ix->present2[i] = target ? 1 : 0;
-    l->targets += target ? 1 : 0;
-    ix->flags[i] = bits;
+    StoreFlags(s, changed, wasVisible, visible, 0);
+    s->marked = marked;
+    if (target) {
+      bits |= kTarget;
+      ++targets;
+    }
+    flags[i] = bits;
   }
+  cells.Finish();
+  l->erases = erases;
+  l->draws = draws;
+  l->walked = draws;
+  l->targets = targets;
+  l->anyStaying = anyStaying;
 }
 
 // Pass 3: every sprite that stays and whose drawn place overlaps a restored one is changed.
 void Uncover(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
   if (l->erases == 0 || !l->anyStaying) return;
-  ix->grid.Build(ix->boxes, ix->present, SpriteCount(field));
+  ix->grid.Build(ix->boxes, ix->flags, SpriteCount(field), kStaying);
   for (uint32_t e = 0; e < l->erases; ++e) {
-    const GridBox place = Drawn(SpriteAt(field, l->erase[e]));
+    const GridBox place = ix->boxes[l->erase[e]];
     // Only sprites that stay are in this grid; one found under a place is done with, and the
     // grid forgets it.
     auto done = [&](uint32_t k) { return (ix->flags[k] & kUncovered) != 0; };
@@ -133,7 +304,7 @@ void Uncover(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
       // It was visible, stays and now changed: a seed when it is visible and not yet marked.
       if ((ix->flags[k] & (kVisible | kMarked)) == kVisible) {
         l->seeds[l->seedCount++] = k;
-        ix->present2[k] = 0;
+        ix->flags[k] &= ~kTarget;
         --l->targets;
       }
     });
@@ -165,33 +336,64 @@ void Drain(BlitfieldState* field, SpriteIndex* ix, Lists* l, uint32_t top) noexc
 
 // Pass 4. The marked set is the closure of the seeds (and of the sprites marked since the last
 // composition) under "drags along". Every seed ends up marked whatever the order, so all are
-// marked first; then only the other visible sprites can still be dragged along, and only they
-// go into the grid. When there are none, the seeds are the whole answer.
+// marked first (the walk's own seeds already are); then only the other visible sprites can
+// still be dragged along, and only they go into the grid. When there are none, the seeds are
+// the whole answer.
 void Cascade(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
-  const uint32_t premarked = l->draws;
-  uint32_t top = 0;
-  for (uint32_t k = 0; k < premarked; ++k) {
-    const uint32_t i = l->draw[k];
-    if ((ix->flags[i] & kVisible) == 0) continue;
-    SpriteAt(field, i)->marked = kMarkDone;  // takes its cascade again from where it is now
-    l->stack[top++] = i;
-  }
   for (uint32_t k = 0; k < l->seedCount; ++k) {
     const uint32_t i = l->seeds[k];
-    if ((ix->flags[i] & kMarked) != 0) continue;
-    Mark(field, ix, l, i);
-    l->stack[top++] = i;
+    if ((ix->flags[i] & kMarked) == 0) Mark(field, ix, l, i);
   }
-  if (l->targets == 0 || top == 0) return;
-  ix->grid.Build(ix->boxes2, ix->present2, SpriteCount(field));
+  if (l->targets == 0 || l->draws == 0) return;
+  uint32_t top = 0;
+  for (uint32_t k = 0; k < l->draws; ++k) {
+    const uint32_t i = l->draw[k];
+    if ((ix->flags[i] & kVisible) != 0) l->stack[top++] = i;
+  }
+  if (top == 0) return;
+  ix->grid.Build(ix->boxes2, ix->flags, SpriteCount(field), kTarget);
   Drain(field, ix, l, top);
 }
 
-// Pass 6 for one sprite.
-void Draw(BlitfieldState* field, uint32_t i) noexcept {
+// Pass 5: the restores the walk found on the view, from the index.
+void Restore(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
+  uint32_t count = 0;
+  for (uint32_t e = 0; e < l->erases; ++e) {
+    const uint32_t i = l->erase[e];
+    if ((ix->flags[i] & kRestore) != 0) l->erase[count++] = i;
+  }
+  if (count > 0) RestorePlaces(field, ix->boxes, l->erase, count);
+}
+
+// Pass 6 for one sprite. The walk left a seed's record as drawn and marked its cells: only its
+// pixels are left to copy (a visible sprite lies on the frame buffer).
+void Draw(BlitfieldState* field, const SpriteIndex* ix, uint32_t i) noexcept {
+  if ((ix->flags[i] & kDrawn) != 0) {
+    const OffscreenImage* image = ix->images[i];
+    const GridBox& at = ix->boxes2[i];
+    if (field->frameBuffer == nullptr || field->blitter == nullptr) return;
+    field->blitter->Copy(image, 0, 0, image->width, image->height, field->frameBuffer,
+                         static_cast<int32_t>(at.left - field->scrollX),
+                         static_cast<int32_t>(at.top - field->scrollY));
+    return;
+  }
   SpriteData* s = SpriteAt(field, i);
   DrawSprite(field, s);
   s->marked = 0;
+}
+
+void DrawMarked(BlitfieldState* field, const SpriteIndex* ix, Lists* l) noexcept {
+  const uint32_t n = SpriteCount(field);
+  // In list order: the walk's list when the cascade added nothing, a sort of the marked ones
+  // when they are few, else the marks in the index.
+  if (l->draws == l->walked || l->draws < n / 8) {
+    if (l->draws != l->walked) std::sort(l->draw, l->draw + l->draws);
+    for (uint32_t k = 0; k < l->draws; ++k) Draw(field, ix, l->draw[k]);
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    if ((ix->flags[i] & kMarked) != 0) Draw(field, ix, i);
+  }
 }
 
 }  // namespace
@@ -203,27 +405,26 @@ SpriteIndex* ComposeScratch(uint32_t n) noexcept {
 }
 
 bool ComposeByPlace(BlitfieldState* field, int64_t width, int64_t height) noexcept {
+  if (NothingToDo(field, width, height)) return true;
   const uint32_t n = SpriteCount(field);
   SpriteIndex* ix = ComposeScratch(n);
   if (ix == nullptr) return false;
+  const OffscreenImage* frame = field->frameBuffer;
+  const bool restores =
+      frame != nullptr && field->tileBuffer != nullptr && field->blitter != nullptr;
+  const View view{width,
+                  height,
+                  field->scrollX,
+                  field->scrollY,
+                  restores,
+                  restores ? frame->width : 0,
+                  restores ? frame->height : 0};
   Lists l{ix->lists[0], ix->lists[1], ix->lists[2], ix->lists[3]};
-  WalkList(field, ix, &l, width, height);
+  WalkList(field, ix, &l, view);
   Uncover(field, ix, &l);
   Cascade(field, ix, &l);
-  for (uint32_t e = 0; e < l.erases; ++e) {
-    SpriteData* s = SpriteAt(field, l.erase[e]);
-    RestoreBackground(field, s);
-    s->erase = 0;
-  }
-  // In list order: a sort of the marked ones when they are few, else the marks in the index.
-  if (l.draws < n / 8) {
-    std::sort(l.draw, l.draw + l.draws);
-    for (uint32_t k = 0; k < l.draws; ++k) Draw(field, l.draw[k]);
-  } else if (l.draws > 0) {
-    for (uint32_t i = 0; i < n; ++i) {
-      if ((ix->flags[i] & kMarked) != 0) Draw(field, i);
-    }
-  }
+  Restore(field, ix, &l);
+  DrawMarked(field, ix, &l);
   return true;
 }
 

@@ -69,10 +69,12 @@ bool SpriteGrid::CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* 
   return *c0 <= *c1 && *r0 <= *r1;
 }
 
-bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t count) noexcept {
+bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t count,
+                       uint8_t mask) noexcept {
   cells_ = false;
   boxes_ = boxes;
   present_ = present;
+  mask_ = mask;
   count_ = count;
   wideCount_ = 0;
   columns_ = rows_ = 0;
@@ -80,7 +82,7 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
   int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN, sides = 0;
   uint32_t m = 0;
   for (uint32_t k = 0; k < count; ++k) {
-    if (present[k] == 0) continue;
+    if ((present[k] & mask) == 0) continue;
     const Span p = SpanOf(boxes[k]);
     minX = std::min(minX, p.x0);
     minY = std::min(minY, p.y0);
@@ -113,7 +115,7 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
   std::fill(cellStart_, cellStart_ + cells + 2, 0u);
   for (uint32_t k = 0; k < count; ++k) {
     int64_t c0, c1, r0, r1;
-    if (present[k] == 0 || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
+    if ((present[k] & mask) == 0 || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
     if (c1 - c0 >= kMaxCover || r1 - r0 >= kMaxCover) {
       wide_[wideCount_++] = k;
       continue;
@@ -130,7 +132,7 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
   // Filling moves each start on to the cell's end, which is the next cell's start.
   for (uint32_t k = 0; k < count; ++k) {
     int64_t c0, c1, r0, r1;
-    if (present[k] == 0 || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
+    if ((present[k] & mask) == 0 || !CellRange(boxes[k], &c0, &c1, &r0, &r1)) continue;
     if (c1 - c0 >= kMaxCover || r1 - r0 >= kMaxCover) continue;
     for (int64_t r = r0; r <= r1; ++r) {
       for (int64_t c = c0; c <= c1; ++c) items_[cellStart_[r * columns_ + c + 1]++] = k;
@@ -145,7 +147,7 @@ uint32_t SpriteGrid::Query(const GridBox& box, uint32_t limit, uint32_t* out) no
   if (!cells_) {
     uint32_t n = 0;
     for (uint32_t k = 0; k < limit; ++k) {
-      if (present_[k] != 0) out[n++] = k;
+      if ((present_[k] & mask_) != 0) out[n++] = k;
     }
     return n;
   }

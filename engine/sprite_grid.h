@@ -29,10 +29,11 @@ class SpriteGrid {
   SpriteGrid(const SpriteGrid&) = delete;
   SpriteGrid& operator=(const SpriteGrid&) = delete;
 
-  // Indexes boxes[0, count) where present[k] is non-zero; both arrays must stay as they are
-  // while the grid is queried. False without memory for the cells: every query then answers
-  // every indexed rectangle.
-  bool Build(const GridBox* boxes, const uint8_t* present, uint32_t count) noexcept;
+  // Indexes boxes[0, count) where present[k] has a bit of `mask`; both arrays must stay as they
+  // are while the grid is queried (other bits of present may change). False without memory for
+  // the cells: every query then answers every indexed rectangle.
+  bool Build(const GridBox* boxes, const uint8_t* present, uint32_t count,
+             uint8_t mask = 0xFF) noexcept;
 
   // Writes to out (room for `count` indices) the indices k < limit of indexed rectangles that
   // may overlap `box`, each once, in no particular order; returns how many.
@@ -47,7 +48,7 @@ class SpriteGrid {
   void ForEach(const GridBox& box, Drop&& drop, Visit&& visit) noexcept {
     if (!cells_) {
       for (uint32_t k = 0; k < count_; ++k) {
-        if (present_[k] != 0 && !drop(k)) visit(k);
+        if ((present_[k] & mask_) != 0 && !drop(k)) visit(k);
       }
       return;
     }
@@ -88,6 +89,7 @@ class SpriteGrid {
   bool cells_ = false;  // false: answer every indexed rectangle
   const GridBox* boxes_ = nullptr;
   const uint8_t* present_ = nullptr;
+  uint8_t mask_ = 0xFF;
   int64_t originX_ = 0, originY_ = 0, columns_ = 0, rows_ = 0;
   int shift_ = 3;  // cells are 2^shift_ pixels on a side
   uint32_t count_ = 0;

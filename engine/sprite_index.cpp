@@ -15,6 +15,7 @@ void Free(SpriteIndex* s) noexcept {
   delete[] s->found;
   delete[] s->priority;
   delete[] s->flags;
+  delete[] s->images;
   for (uint32_t*& list : s->lists) delete[] list;
 }
 
@@ -34,9 +35,10 @@ bool SpriteIndex::Reserve(uint32_t n) noexcept {
   fresh.found = new (std::nothrow) uint32_t[n];
   fresh.priority = new (std::nothrow) int32_t[n];
   fresh.flags = new (std::nothrow) uint8_t[n];
+  fresh.images = new (std::nothrow) const OffscreenImage*[n];
   bool ok = fresh.boxes != nullptr && fresh.present != nullptr && fresh.boxes2 != nullptr &&
             fresh.present2 != nullptr && fresh.found != nullptr && fresh.priority != nullptr &&
-            fresh.flags != nullptr;
+            fresh.flags != nullptr && fresh.images != nullptr;
   for (uint32_t*& list : fresh.lists) {
     list = new (std::nothrow) uint32_t[n];
     ok = ok && list != nullptr;
@@ -50,6 +52,7 @@ bool SpriteIndex::Reserve(uint32_t n) noexcept {
   found = fresh.found;
   priority = fresh.priority;
   flags = fresh.flags;
+  images = fresh.images;
   for (int k = 0; k < kLists; ++k) lists[k] = fresh.lists[k];
   fresh.boxes = nullptr;
   fresh.present = nullptr;
@@ -58,6 +61,7 @@ bool SpriteIndex::Reserve(uint32_t n) noexcept {
   fresh.found = nullptr;
   fresh.priority = nullptr;
   fresh.flags = nullptr;
+  fresh.images = nullptr;
   for (uint32_t*& list : fresh.lists) list = nullptr;
   capacity = n;
   return true;

@@ -10,6 +10,8 @@
 
 namespace blitfield {
 
+class OffscreenImage;
+
 struct SpriteIndex {
   static constexpr int kLists = 4;
 
@@ -27,8 +29,9 @@ struct SpriteIndex {
   GridBox* boxes2 = nullptr;  // a second set, for a second grid build in the same frame
   uint8_t* present2 = nullptr;
   uint32_t* found = nullptr;
-  int32_t* priority = nullptr;  // per entry, as read for a build
-  uint8_t* flags = nullptr;     // per entry, for the caller's own use
+  int32_t* priority = nullptr;              // per entry, as read for a build
+  uint8_t* flags = nullptr;                 // per entry, for the caller's own use
+  const OffscreenImage** images = nullptr;  // per entry, as read for a build
   uint32_t* lists[kLists] = {};
   uint32_t capacity = 0;
 };

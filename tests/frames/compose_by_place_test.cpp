@@ -123,11 +123,9 @@ void ExpectSame(const Scene& a, const Scene& b) {
       << "frame buffers differ";
 }
 
-class ComposeByPlace : public testing::TestWithParam<int> {};
-
-// Several frames in a row, each from what the last left, with some sprites moved between them.
-TEST_P(ComposeByPlace, GivesThePlainPassesResult) {
-  const int count = GetParam();
+// Several frames in a row, each from what the last left, with some sprites moved between them
+// (one in `share` of them, or all when share is 1).
+void ComposeBothWays(int count, uint32_t share) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << count << " sprites");
     Scene plain(seed, count), byPlace(seed, count);
@@ -137,9 +135,9 @@ TEST_P(ComposeByPlace, GivesThePlainPassesResult) {
       blitfield::ComposePlain(&plain.field, kWidth, kHeight);
       ASSERT_TRUE(blitfield::ComposeByPlace(&byPlace.field, kWidth, kHeight));
       ExpectSame(plain, byPlace);
-      if (HasFailure()) return;
+      if (testing::Test::HasFailure()) return;
       for (size_t i = 0; i < plain.sprites.size(); ++i) {
-        if (rng() % 3 != 0) continue;
+        if (rng() % share != 0) continue;
         const int32_t dx = static_cast<int32_t>(rng() % 7) - 3;
         const int32_t dy = static_cast<int32_t>(rng() % 7) - 3;
         plain.sprites[i].x += dx;
@@ -151,6 +149,19 @@ TEST_P(ComposeByPlace, GivesThePlainPassesResult) {
   }
 }
 
+class ComposeByPlace : public testing::TestWithParam<int> {};
+
+TEST_P(ComposeByPlace, GivesThePlainPassesResult) {
+  ComposeBothWays(GetParam(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ComposeByPlace, testing::Values(0, 1, 2, 7, 40, 300));
+
+// Crowds in which nearly every sprite moves every frame: the places to restore cover the view
+// many times over, so their union is swept and copied once, cut into other rectangles than the
+// places (and on a frame of a width that is not a multiple of 64 columns).
+TEST(ComposeByPlaceCrowd, RestoresTheUnionOfThePlacesExactly) {
+  for (int count : {40, 200, 900}) ComposeBothWays(count, 1);
+}
 
 }  // namespace

@@ -1,0 +1,299 @@
+// Pass 5 of a composition: the background back under the places that sprites leave.
+//
+// Every restore copies from the tile buffer, which the pass does not change, so the frame buffer
+// ends the same whatever the order of the copies and however they are cut up, as long as the
+// pixels copied are exactly those inside some place. When the places overlap much (many
+// sprites in a crowd), copying each separately moves the same pixels many times over in short
+// rows. Then a sweep down the view finds their union instead: it keeps, per column, how many
+// places lie over the current row, changes the counts only at the rows where a place begins or
+// ends, and copies each run of covered pixels as one rectangle, grown downwards while the rows
+// below hold the same run. Every covered pixel is copied once.
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "engine/compose_by_place.h"
+#include "engine/sprite_grid.h"
+#include "gfx/offscreen_image.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace blitfield {
+
+namespace {
+
+// Below this many places, or when they cover the view fewer than this many times over, the
+// places are copied one by one. The counts of places over a column are 16 bits.
+constexpr uint32_t kMinUnionPlaces = 32;
+constexpr uint32_t kMaxUnionPlaces = INT16_MAX;
+constexpr int64_t kMinUnionCover = 2;
+constexpr int64_t kMaxUnionWidth = 4096;  // a row's bits in at most 64 words
+constexpr int64_t kWords = kMaxUnionWidth / 64;
+
+// A place in screen coordinates, clipped to the frame buffer; empty when x0 >= x1 or y0 >= y1.
+struct Rect {
+  int32_t x0, y0, x1, y1;
+};
+
+// A run of covered pixels [x0, x1) that began at row y; copied when the rows below change there.
+struct Run {
+  int32_t x0, x1, y;
+};
+
+// Eight column counts, aligned so that they are read and written as one.
+struct alignas(16) Lanes {
+  uint16_t count[8];
+};
+
+// The sweep's storage, kept from frame to frame. Between uses every count is zero: each place
+// is added at its top row and taken away at its bottom row.
+struct UnionScratch {
+  Rect* rects = nullptr;        // the places on the frame
+  uint32_t* events = nullptr;   // the places by key: row y's ends at 2y, its beginnings at 2y + 1
+  int32_t* keyStart = nullptr;  // 2 x (rows + 1) + 1 offsets into events
+  Lanes* lanes = nullptr;       // per column, the places over it in the current row
+  Run* runs = nullptr;          // three lists of kRuns: open, next open, this row's
+  uint32_t places = 0;
+  int64_t rows = 0;
+
+  static constexpr int64_t kRuns = kMaxUnionWidth / 2 + 1;
+
+  ~UnionScratch() {
+    delete[] rects;
+    delete[] events;
+    delete[] keyStart;
+    delete[] lanes;
+    delete[] runs;
+  }
+
+  uint16_t* Counts() noexcept { return lanes[0].count; }
+
+  bool Reserve(uint32_t n, int64_t height) noexcept {
+    if (lanes == nullptr) {
+      lanes = new (std::nothrow) Lanes[kMaxUnionWidth / 8]();
+      if (lanes == nullptr) return false;
+    }
+    if (runs == nullptr) {
+      runs = new (std::nothrow) Run[kRuns * 3];
+      if (runs == nullptr) return false;
+    }
+    if (n > places) {
+      delete[] rects;
+      delete[] events;
+      rects = new (std::nothrow) Rect[n];
+      events = new (std::nothrow) uint32_t[size_t{n} * 2];
+      places = rects != nullptr && events != nullptr ? n : 0;
+      if (places == 0) return false;
+    }
+    if (height > rows) {
+      delete[] keyStart;
+      keyStart = new (std::nothrow) int32_t[static_cast<size_t>(height) * 2 + 3];
+      rows = keyStart != nullptr ? height : 0;
+      if (rows == 0) return false;
+    }
+    return true;
+  }
+};
+
+UnionScratch& Scratch() noexcept {
+  static UnionScratch scratch;  // compositions never run inside one another
+  return scratch;
+}
+
+Rect OnFrame(const BlitfieldState* field, const GridBox& place) noexcept {
+  const int64_t sx = place.left - field->scrollX, sy = place.top - field->scrollY;
+  const int64_t w = place.right - place.left, h = place.bottom - place.top;
+  // The frame's sizes are 16-bit values, so the clipped edges fit.
+  return {static_cast<int32_t>(std::max<int64_t>(sx, 0)),
+          static_cast<int32_t>(std::max<int64_t>(sy, 0)),
+          static_cast<int32_t>(std::min<int64_t>(sx + w, field->frameBuffer->width)),
+          static_cast<int32_t>(std::min<int64_t>(sy + h, field->frameBuffer->height))};
+}
+
+bool Empty(const Rect& r) noexcept {
+  return r.x0 >= r.x1 || r.y0 >= r.y1;
+}
+
+void CopyRect(BlitfieldState* field, int64_t x0, int64_t y0, int64_t x1, int64_t y1) noexcept {
+  CopyBackground(field, x0, y0, x1 - x0, y1 - y0);
+}
+
+// The bits of [x0, x1) in word w: all of them when the span covers the word.
+uint64_t BitsIn(int32_t x0, int32_t x1, int64_t w) noexcept {
+  const int64_t lo = std::max<int64_t>(x0 - w * 64, 0), hi = std::min<int64_t>(x1 - w * 64, 64);
+  const uint64_t upTo = hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1;
+  return upTo & (~uint64_t{0} << lo);
+}
+
+#if defined(__SSE2__)
+// The place's columns eight aligned ones at a time: -1 in the lanes inside it. Calls
+// visit(column of lane 0, lanes) for each group from the left.
+template <typename Visit>
+void ForEachGroup(const Rect& r, Visit&& visit) noexcept {
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i last =
+      _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>((r.x1 - 1) % 8 + 1)));
+  __m128i in = _mm_cmpgt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(r.x0 % 8 - 1)));
+  const int32_t end = (r.x1 - 1) & ~7;
+  for (int32_t c = r.x0 & ~7;; c += 8) {
+    if (c == end) in = _mm_and_si128(in, last);
+    visit(c, in);
+    if (c == end) return;
+    in = _mm_cmpeq_epi16(in, in);
+  }
+}
+#endif
+
+// A place begins in this row: one more over each of its columns, which are covered.
+void Begin(uint16_t* counts, uint64_t* bits, const Rect& r) noexcept {
+#if defined(__SSE2__)
+  ForEachGroup(r, [&](int32_t c, __m128i in) {
+    auto* at = reinterpret_cast<__m128i*>(counts + c);
+    *at = _mm_sub_epi16(*at, in);
+  });
+#else
+  for (int32_t x = r.x0; x < r.x1; ++x) ++counts[x];
+#endif
+  for (int64_t w = r.x0 >> 6; w <= (r.x1 - 1) >> 6; ++w) bits[w] |= BitsIn(r.x0, r.x1, w);
+}
+
+// A place ends above this row: one less over each of its columns, and a column that no place
+// covers any more is bare.
+void End(uint16_t* counts, uint64_t* bits, const Rect& r) noexcept {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  ForEachGroup(r, [&](int32_t c, __m128i in) {
+    auto* at = reinterpret_cast<__m128i*>(counts + c);
+    const __m128i now = _mm_add_epi16(*at, in);
+    *at = now;
+    const __m128i bare = _mm_and_si128(_mm_cmpeq_epi16(now, zero), in);
+    if (_mm_movemask_epi8(bare) == 0) return;
+    // Eight aligned columns lie in one word.
+    const auto lanes = static_cast<uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(bare, zero)));
+    bits[c >> 6] &= ~(lanes << (c & 63));
+  });
+#else
+  for (int32_t x = r.x0; x < r.x1; ++x) {
+    if (--counts[x] == 0) bits[x >> 6] &= ~(uint64_t{1} << (x & 63));
+  }
+#endif
+}
+
+// The runs of set bits of a row of `words` words, from the left; returns how many.
+int64_t RunsOf(const uint64_t* row, int64_t words, Run* out) noexcept {
+  int64_t n = 0;
+  int64_t start = -1;  // where the run being read began, or -1
+  for (int64_t w = 0; w < words; ++w) {
+    const uint64_t v = row[w];
+    if (v == (start < 0 ? uint64_t{0} : ~uint64_t{0})) continue;  // nothing begins or ends
+    int64_t at = 0;  // bits of this word looked at; the shifts below fill with "no change"
+    while (true) {
+      const uint64_t change = start < 0 ? v >> at : ~v >> at;
+      if (change == 0) break;
+      at += __builtin_ctzll(change);
+      if (start < 0) {
+        start = w * 64 + at;
+      } else {
+        out[n++] = {static_cast<int32_t>(start), static_cast<int32_t>(w * 64 + at), 0};
+        start = -1;
+      }
+    }
+  }
+  if (start >= 0) out[n++] = {static_cast<int32_t>(start), static_cast<int32_t>(words * 64), 0};
+  return n;
+}
+
+// The events by key, from the counts per key that keyStart[key + 1] holds: afterwards
+// keyStart[key] is where the key's events begin.
+void SortEvents(UnionScratch& s, uint32_t count, int64_t keys) noexcept {
+  for (int64_t k = 0; k < keys; ++k) s.keyStart[k + 1] += s.keyStart[k];
+  // Filling moves each key's start on to its end, which is the next key's start.
+  for (uint32_t k = 0; k < count; ++k) {
+    const Rect& r = s.rects[k];
+    if (Empty(r)) continue;
+    s.events[s.keyStart[2 * r.y1]++] = k;
+    s.events[s.keyStart[2 * r.y0 + 1]++] = k;
+  }
+  for (int64_t k = keys; k > 0; --k) s.keyStart[k] = s.keyStart[k - 1];
+  s.keyStart[0] = 0;
+}
+
+// The open runs against this row's: a run open above goes on when this row holds the same run,
+// and is copied otherwise; this row's other runs open here. Both lists are sorted and
+// disjoint. Returns how many runs are open now, in `next`.
+int64_t Advance(BlitfieldState* field, const Run* open, int64_t openCount, const Run* row,
+                int64_t rowCount, int32_t y, Run* next) noexcept {
+  int64_t i = 0, j = 0, kept = 0;
+  while (i < openCount || j < rowCount) {
+    if (i < openCount && j < rowCount && open[i].x0 == row[j].x0 && open[i].x1 == row[j].x1) {
+      next[kept++] = open[i++];
+      ++j;
+    } else if (i < openCount && (j == rowCount || open[i].x0 <= row[j].x0)) {
+      CopyRect(field, open[i].x0, open[i].y, open[i].x1, y);
+      ++i;
+    } else {
+      next[kept++] = {row[j].x0, row[j].x1, y};
+      ++j;
+    }
+  }
+  return kept;
+}
+
+// Copies the union of the places, sweeping down the rows where a place begins or ends.
+void CopyUnion(BlitfieldState* field, UnionScratch& s, uint32_t count, int64_t width,
+               int64_t height) noexcept {
+  const int64_t keys = 2 * (height + 1);
+  SortEvents(s, count, keys);
+  const int64_t words = (width + 63) / 64;
+  uint16_t* counts = s.Counts();
+  uint64_t bits[kWords] = {};
+  Run* open = s.runs;
+  Run* next = s.runs + UnionScratch::kRuns;
+  Run* row = s.runs + 2 * UnionScratch::kRuns;
+  int64_t openCount = 0;
+  for (int64_t y = 0; y <= height; ++y) {
+    const int32_t ends = s.keyStart[2 * y], begins = s.keyStart[2 * y + 1];
+    const int32_t last = s.keyStart[2 * y + 2];
+    if (ends == last) continue;
+    for (int32_t e = ends; e < begins; ++e) End(counts, bits, s.rects[s.events[e]]);
+    for (int32_t e = begins; e < last; ++e) Begin(counts, bits, s.rects[s.events[e]]);
+    const int64_t rowCount = RunsOf(bits, words, row);
+    openCount = Advance(field, open, openCount, row, rowCount, static_cast<int32_t>(y), next);
+    std::swap(open, next);
+  }
+}
+
+}  // namespace
+
+void RestorePlaces(BlitfieldState* field, const GridBox* boxes, const uint32_t* list,
+                   uint32_t count) noexcept {
+  const int64_t width = field->frameBuffer->width, height = field->frameBuffer->height;
+  UnionScratch& s = Scratch();
+  const bool sweep = count >= kMinUnionPlaces && count <= kMaxUnionPlaces && width > 0 &&
+                     height > 0 && width <= kMaxUnionWidth && s.Reserve(count, height);
+  if (sweep) {
+    // The places on the frame, how much they cover, and how many events each key has.
+    std::fill(s.keyStart, s.keyStart + 2 * (height + 1) + 1, 0);
+    int64_t area = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+      const Rect r = OnFrame(field, boxes[list[k]]);
+      s.rects[k] = r;
+      if (Empty(r)) continue;
+      area += int64_t{r.x1 - r.x0} * (r.y1 - r.y0);
+      ++s.keyStart[2 * r.y1 + 1];
+      ++s.keyStart[2 * r.y0 + 2];
+    }
+    if (area >= kMinUnionCover * width * height) {
+      CopyUnion(field, s, count, width, height);
+      return;
+    }
+  }
+  for (uint32_t k = 0; k < count; ++k) {
+    const Rect r = OnFrame(field, boxes[list[k]]);
+    if (!Empty(r)) CopyRect(field, r.x0, r.y0, r.x1, r.y1);
+  }
+}
+
+}  // namespace blitfield
