@@ -5,6 +5,7 @@
 #include "engine/rect_scan.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "pixels/avx2_rows.h"
 
@@ -39,7 +40,8 @@ uint32_t MayOverlapPlain(const SpriteData* const* record, const int32_t* size, u
 
 #define RECT_SCAN_AVX2 __attribute__((target("avx2")))
 
-// Each record starts with x and y, read together as one 64-bit lane.
+// Each record starts with x and y, read together as one 64-bit lane (four plain loads cost less
+// than a gather here).
 RECT_SCAN_AVX2 uint32_t MayOverlapAvx2(const SpriteData* const* record, const int32_t* size,
                                        uint32_t count, int32_t x, int32_t y, int32_t width,
                                        int32_t height) noexcept {
@@ -50,8 +52,9 @@ RECT_SCAN_AVX2 uint32_t MayOverlapAvx2(const SpriteData* const* record, const in
   uint32_t bits = 0;
   uint32_t t = 0;
   for (; t + 4 <= count; t += 4) {
-    const __m256i where = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(record + t));
-    const __m256i xy = _mm256_i64gather_epi64(static_cast<const long long*>(nullptr), where, 1);
+    long long q[4];
+    for (int k = 0; k < 4; ++k) std::memcpy(&q[k], record[t + k], 8);
+    const __m256i xy = _mm256_setr_epi64x(q[0], q[1], q[2], q[3]);
     const __m256i sizes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(size + 2 * t));
     const __m256i d = _mm256_add_epi32(_mm256_sub_epi32(xy, at), sizes);
     const __m256i limit = _mm256_add_epi32(extent, sizes);
