@@ -2,11 +2,15 @@
 // it: the whole view copied to the 32-bit window (from depth 8 and from depth 24, which is what a
 // field of Depth 32 composes in), a workload sprite drawn through its mask (8 onto 8, 32 onto
 // 24), a sprite's place restored from the tile buffer, the 1-pixel shift of a scroll, and the
-// mask test of the collision pass at random offsets. One number per kernel: time per call.
+// mask test of the collision pass at random offsets. One number per kernel: time per call;
+// the *Cached, *Widths and *AtEdges cases keep the stores in the first-level cache, so they show
+// the routines' own cost (and their narrow paths), and BM_ScreenCopyMemcpy is the floor of
+// BM_ScreenCopy.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -79,6 +83,19 @@ void BM_ScreenCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenCopy)->Arg(8)->Arg(24);
 
+// The floor for BM_ScreenCopy: the window's bytes moved by memcpy.
+void BM_ScreenCopyMemcpy(benchmark::State& state) {
+  Store from(640, 480, 32);
+  Store window(640, 480, 32);
+  const size_t bytes = static_cast<size_t>(window.s.stride) * 480;
+  for (auto _ : state) {
+    std::memcpy(window.s.bits, from.s.bits, bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 4);
+}
+BENCHMARK(BM_ScreenCopyMemcpy);
+
 // A cell of 128 x 128 of the view, as a dirty cell goes.
 void BM_ScreenCopyCell(benchmark::State& state) {
   const auto depth = static_cast<int32_t>(state.range(0));
@@ -140,6 +157,55 @@ void BM_RestorePlace(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RestorePlace)->Arg(8)->Arg(24);
+
+// The same between two 96 x 96 stores that stay in the first-level cache: the copy's own cost.
+void BM_RestorePlaceCached(benchmark::State& state) {
+  const auto depth = static_cast<int32_t>(state.range(0));
+  Store tiles(96, 96, depth);
+  Store frame(96, 96, depth);
+  PaintTiles(tiles.s);
+  int32_t i = 0;
+  for (auto _ : state) {
+    const int32_t at = (i++ & 63);
+    pixels::Blit(tiles.s, 63 - at, at / 2, 32, 32, frame.s, at, 31 - at / 2, pixels::Rop::kSrcCopy);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RestorePlaceCached)->Arg(8)->Arg(24);
+
+// Restores of every width from 1 to 64 pixels in turn (the row copy's width classes), in the
+// first-level cache.
+void BM_RestoreWidths(benchmark::State& state) {
+  const auto depth = static_cast<int32_t>(state.range(0));
+  Store tiles(160, 96, depth);
+  Store frame(160, 96, depth);
+  PaintTiles(tiles.s);
+  int32_t i = 0;
+  for (auto _ : state) {
+    const int32_t w = 1 + (i++ & 63);
+    pixels::Blit(tiles.s, 3, 5, w, 32, frame.s, 64 - w, 7, pixels::Rop::kSrcCopy);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RestoreWidths)->Arg(8)->Arg(24);
+
+// A sprite cut by the frame's left and right edges, 1 to 31 pixels of it inside: the narrow
+// paths of the masked copy. Range: source depth, destination depth.
+void BM_SpriteMaskedAtEdges(benchmark::State& state) {
+  const auto from = static_cast<int32_t>(state.range(0));
+  const auto to = static_cast<int32_t>(state.range(1));
+  const Sprite sprite(0, from);
+  Store frame(96, 96, to);
+  PaintTiles(frame.s);
+  int32_t i = 0;
+  for (auto _ : state) {
+    const int32_t k = i++ & 63, inside = 1 + (k & 31);
+    const int32_t x = k < 32 ? inside - 32 : 96 - inside;
+    pixels::BlitMasked(sprite.image.s, sprite.mask.s, 0, 0, 32, 32, frame.s, x, 20);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SpriteMaskedAtEdges)->Args({8, 8})->Args({32, 24});
 
 // The frame buffer moved one pixel left in place, as Scroll(1, 0) does.
 void BM_ShiftOnePixel(benchmark::State& state) {

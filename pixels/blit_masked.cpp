@@ -8,6 +8,26 @@
 namespace pixels {
 namespace {
 
+void MaskedClipped(bool generic, const Surface& src, const Surface& mask, const Surface& dst,
+                   const CopyRect& r) {
+  if (generic) {
+    generic::MaskedRect(src, mask, dst, r);
+  } else {
+    FastMaskedRect(src, mask, dst, r);
+  }
+}
+
+// A source or mask sharing memory with the destination: both copied aside first.
+void MaskedAside(bool generic, const Surface& src, const Surface& mask, const Surface& dst,
+                 CopyRect r) {
+  AsideCopy srcAside;
+  AsideCopy maskAside;
+  if (!CopyAside(src, r, generic, &srcAside) || !CopyAside(mask, r, generic, &maskAside)) return;
+  r.sx = 0;
+  r.sy = 0;
+  MaskedClipped(generic, srcAside.view, maskAside.view, dst, r);
+}
+
 void MaskedWith(bool generic, const Surface& src, const Surface& mask, int32_t sx, int32_t sy,
                 int32_t w, int32_t h, const Surface& dst, int32_t dx, int32_t dy) {
   if (!IsUsable(src) || !IsUsable(mask) || mask.depth != 1 || !IsUsable(dst)) return;
@@ -16,23 +36,10 @@ void MaskedWith(bool generic, const Surface& src, const Surface& mask, int32_t s
                 dst.width, dst.height, dx, dy, &r)) {
     return;
   }
-  Surface from = src;
-  Surface over = mask;
-  AsideCopy srcAside;
-  AsideCopy maskAside;
-  if (OverlapOf(src, dst, r) != Overlap::kNone || OverlapOf(mask, dst, r) != Overlap::kNone) {
-    if (!CopyAside(src, r, generic, &srcAside) || !CopyAside(mask, r, generic, &maskAside)) {
-      return;
-    }
-    from = srcAside.view;
-    over = maskAside.view;
-    r.sx = 0;
-    r.sy = 0;
-  }
-  if (generic) {
-    generic::MaskedRect(from, over, dst, r);
+  if (StoresApart(src, dst) && StoresApart(mask, dst)) {
+    MaskedClipped(generic, src, mask, dst, r);
   } else {
-    FastMaskedRect(from, over, dst, r);
+    MaskedAside(generic, src, mask, dst, r);
   }
 }
 

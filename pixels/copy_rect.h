@@ -3,6 +3,7 @@
 // source and the destination share memory.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,9 +33,11 @@ constexpr int64_t RowBytes(int64_t width, int32_t depth) {
 }
 
 // A surface with bits, a supported depth, a positive size and rows long enough for its width.
+// Inline, as every copy asks it of each store.
 inline bool IsUsable(const Surface& s) {
-  return s.bits != nullptr && IsSupportedDepth(s.depth) && s.width > 0 && s.height > 0 &&
-         s.stride >= RowBytes(s.width, s.depth);
+  const int32_t d = s.depth;
+  return s.bits != nullptr && (d == 1 || d == 8 || d == 16 || d == 24 || d == 32) && s.width > 0 &&
+         s.height > 0 && s.stride >= RowBytes(s.width, d);
 }
 
 inline uint8_t* RowOf(const Surface& s, int64_t y) {
@@ -43,13 +46,27 @@ inline uint8_t* RowOf(const Surface& s, int64_t y) {
 
 // Clips one axis: [from, from + size) of a source of extent `srcExtent` onto a destination of
 // extent `dstExtent` at `to`. False when nothing is left.
-bool ClipAxis(int64_t from, int64_t size, int64_t srcExtent, int64_t to, int64_t dstExtent,
-              int64_t* outFrom, int64_t* outTo, int64_t* outSize);
+inline bool ClipAxis(int64_t from, int64_t size, int64_t srcExtent, int64_t to, int64_t dstExtent,
+                     int64_t* outFrom, int64_t* outTo, int64_t* outSize) {
+  const int64_t lo = std::max({int64_t{0}, -from, -to});
+  const int64_t hi = std::min({size, srcExtent - from, dstExtent - to});
+  if (hi <= lo) return false;
+  *outFrom = from + lo;
+  *outTo = to + lo;
+  *outSize = hi - lo;
+  return true;
+}
 
 // The part of the w x h copy from (sx, sy) of a srcW x srcH source to (dx, dy) of a dstW x dstH
 // destination that lies inside both. False when nothing is left (including w or h below 1).
-bool ClipCopy(int64_t srcW, int64_t srcH, int64_t sx, int64_t sy, int64_t w, int64_t h,
-              int64_t dstW, int64_t dstH, int64_t dx, int64_t dy, CopyRect* out);
+inline bool ClipCopy(int64_t srcW, int64_t srcH, int64_t sx, int64_t sy, int64_t w, int64_t h,
+                     int64_t dstW, int64_t dstH, int64_t dx, int64_t dy, CopyRect* out) {
+  CopyRect r;
+  if (!ClipAxis(sx, w, srcW, dx, dstW, &r.sx, &r.dx, &r.w)) return false;
+  if (!ClipAxis(sy, h, srcH, dy, dstH, &r.sy, &r.dy, &r.h)) return false;
+  *out = r;
+  return true;
+}
 
 // How a copy must run so that it reads every source pixel before it is overwritten.
 enum class Overlap : uint8_t {
@@ -58,6 +75,21 @@ enum class Overlap : uint8_t {
   kBackward,  // one view of one store: bottom row first, right to left
   kForeign,   // shared memory seen through different layouts: copy the source aside first
 };
-Overlap OverlapOf(const Surface& src, const Surface& dst, const CopyRect& r);
+// OverlapOf for stores whose bytes meet.
+Overlap SharedOverlap(const Surface& src, const Surface& dst, const CopyRect& r);
+
+// Whether the pixel bytes of two usable stores lie apart (inline: every copy asks it).
+inline bool StoresApart(const Surface& a, const Surface& b) {
+  const auto begin = [](const Surface& s) { return reinterpret_cast<uintptr_t>(s.bits); };
+  const auto end = [&](const Surface& s) {
+    const int64_t bytes = int64_t{s.height - 1} * s.stride + RowBytes(s.width, s.depth);
+    return begin(s) + static_cast<uint64_t>(bytes);
+  };
+  return end(a) <= begin(b) || end(b) <= begin(a);
+}
+
+inline Overlap OverlapOf(const Surface& src, const Surface& dst, const CopyRect& r) {
+  return StoresApart(src, dst) ? Overlap::kNone : SharedOverlap(src, dst, r);
+}
 
 }  // namespace pixels

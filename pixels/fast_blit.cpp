@@ -3,6 +3,7 @@
 // copy from the tables of fast_rows.h.
 #include <algorithm>
 
+#include "pixels/avx2_rows.h"
 #include "pixels/blit_paths.h"
 #include "pixels/fast_rows.h"
 
@@ -14,15 +15,15 @@ namespace {
 void MoveRows(const Surface& src, const Surface& dst, const CopyRect& r, Overlap overlap) {
   const int64_t bytes = dst.depth / 8;
   const auto n = static_cast<size_t>(r.w * bytes);
+  uint8_t* first = RowOf(dst, r.dy) + r.dx * bytes;
+  const uint8_t* from = RowOf(src, r.sy) + r.sx * bytes;
+  if (overlap == Overlap::kNone) {
+    CopyRows(first, dst.stride, from, src.stride, n, r.h);
+    return;
+  }
   for (int64_t k = 0; k < r.h; ++k) {
     const int64_t j = overlap == Overlap::kBackward ? r.h - 1 - k : k;
-    uint8_t* to = RowOf(dst, r.dy + j) + r.dx * bytes;
-    const uint8_t* from = RowOf(src, r.sy + j) + r.sx * bytes;
-    if (overlap == Overlap::kNone) {
-      CopyBytes(to, from, n);
-    } else {
-      std::memmove(to, from, n);
-    }
+    std::memmove(first + j * dst.stride, from + j * src.stride, n);
   }
 }
 
@@ -71,19 +72,23 @@ void FastBlitRect(const Surface& src, const Surface& dst, const CopyRect& r, Rop
 
 void FastMaskedRect(const Surface& src, const Surface& mask, const Surface& dst,
                     const CopyRect& r) {
-  const MaskedRowFn masked = MaskedPath(dst.depth);
   const uint8_t* firstMask = RowOf(mask, r.sy);
   uint8_t* firstDst = RowOf(dst, r.dy);
   const MaskedSpans all{RowOf(src, r.sy), src.stride, r.sx, firstMask, mask.stride, r.sx,
                         firstDst,         dst.stride, r.dx, r.w,       r.h};
   if (src.depth == dst.depth) {
-    masked(all);
+    if (dst.depth == 8 && HasAvx2()) {
+      CopyMasked8Avx2(all);  // a sprite onto an 8-bit frame: the most frequent copy
+    } else {
+      MaskedPath(dst.depth)(all);
+    }
     return;
   }
   if (src.depth == 32 && dst.depth == 24) {
     CopyMasked_1_32_to_24(all);
     return;
   }
+  const MaskedRowFn masked = MaskedPath(dst.depth);
   const ConvertRowFn convert = ConvertPath(src.depth, dst.depth);
   alignas(8) uint8_t buffer[kChunkBytes];
   for (int64_t j = 0; j < r.h; ++j) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pixels/copy_rows.h"
 #include "pixels/pixels.h"
 
 namespace pixels {
@@ -51,39 +52,6 @@ inline constexpr size_t kChunkBytes = kChunk * 4 + 8;
 
 constexpr int DepthSlot(int32_t depth) {
   return depth == 1 ? 0 : depth == 8 ? 1 : depth == 16 ? 2 : depth == 24 ? 3 : 4;
-}
-
-// Copies n bytes between blocks that do not overlap. memcpy, except for blocks of a kilobyte and
-// more whose addresses lie within 64 bytes of the same offset in a page (page-aligned stores
-// copied at the same coordinates): there the string-move path of some C libraries runs at a
-// tenth of its speed on some processors, so those go in 64-byte pieces.
-inline void CopyBytes(uint8_t* d, const uint8_t* s, size_t n) {
-  // Short rows (a sprite's place) in a few wide moves, the last overlapping the one before:
-  // a call per row would cost more than the bytes.
-  if (n <= 128) {
-    if (n >= 32) {
-      size_t i = 0;
-      for (; i + 32 < n; i += 32) std::memcpy(d + i, s + i, 32);
-      std::memcpy(d + n - 32, s + n - 32, 32);
-    } else if (n >= 16) {
-      std::memcpy(d, s, 16);
-      std::memcpy(d + n - 16, s + n - 16, 16);
-    } else if (n >= 8) {
-      std::memcpy(d, s, 8);
-      std::memcpy(d + n - 8, s + n - 8, 8);
-    } else {
-      for (size_t i = 0; i < n; ++i) d[i] = s[i];
-    }
-    return;
-  }
-  const uintptr_t apart = (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s)) & 4095;
-  if (n < 1024 || (apart >= 64 && apart <= 4096 - 64)) {
-    std::memcpy(d, s, n);
-    return;
-  }
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) std::memcpy(d + i, s + i, 64);
-  std::memcpy(d + i, s + i, n - i);
 }
 
 // Eight bits of a bit row from bit `b` on, the first in the most significant place, reading no

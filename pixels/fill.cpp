@@ -31,8 +31,8 @@ void FillBytes(const Surface& s, const CopyRect& r, uint32_t raw) {
   } else {
     for (int64_t i = 0; i < r.w; ++i) rules::StoreRaw(first, i, s.depth, raw);
   }
-  for (int64_t j = 1; j < r.h; ++j) {
-    CopyBytes(RowOf(s, r.dy + j) + r.dx * bytes, first, static_cast<size_t>(r.w * bytes));
+  if (r.h > 1) {
+    CopyRows(first + s.stride, s.stride, first, 0, static_cast<size_t>(r.w * bytes), r.h - 1);
   }
 }
 

@@ -149,11 +149,11 @@ inline void Select32x4(unsigned bits, const uint8_t* s, uint8_t* d) {
 #endif
 
 void CopyMasked_1_to_8(const MaskedSpans& spans) {
-  const IndexRopTables& t = IndexRops();
   if (HasAvx2()) {
-    CopyMasked8Avx2(spans, t);
+    CopyMasked8Avx2(spans);
     return;
   }
+  const IndexRopTables& t = IndexRops();
   const int64_t n = spans.n;
   for (int64_t row = 0; row < spans.rows; ++row) {
     const uint8_t* __restrict s = spans.in + row * spans.inStride + spans.ix;
