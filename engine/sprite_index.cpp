@@ -11,7 +11,6 @@ void Free(SpriteIndex* s) noexcept {
   delete[] s->boxes;
   delete[] s->present;
   delete[] s->boxes2;
-  delete[] s->present2;
   delete[] s->found;
   delete[] s->priority;
   delete[] s->flags;
@@ -31,14 +30,13 @@ bool SpriteIndex::Reserve(uint32_t n) noexcept {
   fresh.boxes = new (std::nothrow) GridBox[n];
   fresh.present = new (std::nothrow) uint8_t[n];
   fresh.boxes2 = new (std::nothrow) GridBox[n];
-  fresh.present2 = new (std::nothrow) uint8_t[n];
   fresh.found = new (std::nothrow) uint32_t[n];
   fresh.priority = new (std::nothrow) int32_t[n];
   fresh.flags = new (std::nothrow) uint8_t[n];
   fresh.images = new (std::nothrow) const OffscreenImage*[n];
   bool ok = fresh.boxes != nullptr && fresh.present != nullptr && fresh.boxes2 != nullptr &&
-            fresh.present2 != nullptr && fresh.found != nullptr && fresh.priority != nullptr &&
-            fresh.flags != nullptr && fresh.images != nullptr;
+            fresh.found != nullptr && fresh.priority != nullptr && fresh.flags != nullptr &&
+            fresh.images != nullptr;
   for (uint32_t*& list : fresh.lists) {
     list = new (std::nothrow) uint32_t[n];
     ok = ok && list != nullptr;
@@ -48,7 +46,6 @@ bool SpriteIndex::Reserve(uint32_t n) noexcept {
   boxes = fresh.boxes;
   present = fresh.present;
   boxes2 = fresh.boxes2;
-  present2 = fresh.present2;
   found = fresh.found;
   priority = fresh.priority;
   flags = fresh.flags;
@@ -57,7 +54,6 @@ bool SpriteIndex::Reserve(uint32_t n) noexcept {
   fresh.boxes = nullptr;
   fresh.present = nullptr;
   fresh.boxes2 = nullptr;
-  fresh.present2 = nullptr;
   fresh.found = nullptr;
   fresh.priority = nullptr;
   fresh.flags = nullptr;

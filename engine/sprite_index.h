@@ -27,7 +27,6 @@ struct SpriteIndex {
   GridBox* boxes = nullptr;  // the first set of rectangles and which are present
   uint8_t* present = nullptr;
   GridBox* boxes2 = nullptr;  // a second set, for a second grid build in the same frame
-  uint8_t* present2 = nullptr;
   uint32_t* found = nullptr;
   int32_t* priority = nullptr;              // per entry, as read for a build
   uint8_t* flags = nullptr;                 // per entry, for the caller's own use
