@@ -25,8 +25,10 @@
 // count stands, the scan takes them from a PairTable and reads only the positions of the
 // partners A's group can meet, repacking the table when a handler changed one. An index built
 // from fresh reads is good again until the next handler call; the pass builds one once it has
-// scanned, since the last handler call, several times as many pairs as a build reads. Either way
-// every pair that is tested, and every handler call, is the one the plain pair loop would make.
+// scanned, since the last handler call, several times as many pairs as a build reads, and does
+// without it altogether after a pass whose handlers ran so often that it scanned nearly every
+// pair. Either way every pair that is tested, and every handler call, is the one the plain pair
+// loop would make.
 #include <algorithm>
 #include <cstdint>
 #include <new>
