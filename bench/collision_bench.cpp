@@ -1,6 +1,6 @@
-// The collision pass's partner scan: MayOverlap over runs of 16 records scattered over the heap
-// as a host's instances are, against a record layout packed tight (what the scan would cost if
-// positions could be kept in one array). Bytes per partner read: one position pair.
+// The collision pass's partner scan: one turn's search from the top down with LastMayOverlap, over
+// records scattered over the heap as a host's instances are, and over records in blocks of
+// their own size side by side. Each partner costs one read of its position pair.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,21 +38,24 @@ Records MakeRecords(size_t n, size_t stride) {
   return r;
 }
 
-void BM_MayOverlap(benchmark::State& state) {
+void BM_LastMayOverlap(benchmark::State& state) {
   const Records r =
       MakeRecords(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
   const auto n = static_cast<uint32_t>(r.run.size());
   for (auto _ : state) {
-    uint32_t hits = 0;
-    for (uint32_t from = 0; from + 16 <= n; from += 16)
-      hits += static_cast<uint32_t>(__builtin_popcount(blitfield::MayOverlap(
-          r.run.data() + from, r.size.data() + 2 * from, 16, 300, 200, 32, 32)));
-    benchmark::DoNotOptimize(hits);
+    uint32_t stops = 0;
+    for (int64_t below = n;;) {
+      below = blitfield::LastMayOverlap(r.run.data(), r.size.data(), static_cast<uint32_t>(below),
+                                        300, 200, 32, 32);
+      if (below < 0) break;
+      ++stops;
+    }
+    benchmark::DoNotOptimize(stops);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-// 1000 partners (one turn at N = 2000), records 336 bytes apart as the emulator places them,
-// and packed to 8 bytes.
-BENCHMARK(BM_MayOverlap)->Args({1000, 336})->Args({1000, 8})->Args({100, 336});
+// 1000 partners (one turn at N = 2000) with records 336 bytes apart, as the emulator places
+// them, and side by side; 100 partners.
+BENCHMARK(BM_LastMayOverlap)->Args({1000, 336})->Args({1000, 0})->Args({100, 336});
 
 }  // namespace

@@ -54,8 +54,6 @@ constexpr uint64_t kDenseEvery = 8;
 constexpr uint64_t kBuildCost = 4;
 // How many entries ahead a scan asks for records.
 constexpr uint32_t kAhead = 16;
-// Entries whose rectangles a packed scan tests together.
-constexpr uint32_t kBlock = 16;
 
 GridBox BoxOf(const SpriteData* s) noexcept {
   return {s->x, s->y, int64_t{s->x} + s->image->width, int64_t{s->y} + s->image->height};
@@ -203,10 +201,9 @@ class Pass {
     return true;
   }
 
-  // Entries j below `below` that A's group can meet, with fresh positions, kBlock at a time:
-  // which of them may overlap A's rectangle is worked out for the whole block at once, then
-  // those pairs take the exact steps from the highest entry down. After a handler call the rest
-  // is tested afresh.
+  // Entries j below `below` that A's group can meet, with fresh positions: the highest whose
+  // rectangle may meet A's, found many at a time, takes the exact steps, then the search goes
+  // on below it. After a handler call the rest is read afresh.
   After ScanPacked(SpriteData* a, int32_t groupA, uint32_t below) noexcept {
     Repack();
     bool exact = true;
@@ -214,31 +211,27 @@ class Pass {
     uint32_t p = CountBelow(*list, below);
     GridBox boxA = BoxOf(a);
     while (p > 0) {
-      const uint32_t take = std::min(p, kBlock);
-      const uint32_t from = p - take;
-      uint32_t hits = MayOverlap(list->record + from, list->size + 2 * size_t{from}, take, a->x,
-                                 a->y, static_cast<int32_t>(boxA.right - boxA.left),
-                                 static_cast<int32_t>(boxA.bottom - boxA.top));
-      scanned_ += take;
-      uint32_t next = from;
-      while (hits != 0) {
-        const auto t = static_cast<uint32_t>(31 - __builtin_clz(hits));
-        hits &= ~(1u << t);
-        const uint32_t j = list->entry[from + t];
-        if (!exact && !GroupsMeet(groupA, table_->key[j])) continue;
-        const After r = PackedPair(a, *list, from + t);
-        if (r == After::kNext) continue;
-        scanned_ = 0;
-        if (r != After::kHandlerRan) return r;
-        next = from + t;
-        if (Repack()) {
-          list = &table_->ListFor(groupA, &exact);
-          next = CountBelow(*list, j);
-        }
-        boxA = BoxOf(a);  // the handler may have moved A
+      const int64_t found = LastMayOverlap(list->record, list->size, p, a->x, a->y,
+                                           static_cast<int32_t>(boxA.right - boxA.left),
+                                           static_cast<int32_t>(boxA.bottom - boxA.top));
+      if (found < 0) {
+        scanned_ += p;
         break;
       }
-      p = next;
+      const auto at = static_cast<uint32_t>(found);
+      scanned_ += p - at;
+      p = at;
+      const uint32_t j = list->entry[at];
+      if (!exact && !GroupsMeet(groupA, table_->key[j])) continue;
+      const After r = PackedPair(a, *list, at);
+      if (r == After::kNext) continue;
+      scanned_ = 0;
+      if (r != After::kHandlerRan) return r;
+      if (Repack()) {
+        list = &table_->ListFor(groupA, &exact);
+        p = CountBelow(*list, j);
+      }
+      boxA = BoxOf(a);  // the handler may have moved A
     }
     return After::kNext;
   }

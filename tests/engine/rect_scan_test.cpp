@@ -1,18 +1,19 @@
-// MayOverlap against the exact rectangle test: it may pass partners that are apart, never miss
-// one that is not, for positions anywhere in 32 bits (the wrap of its arithmetic included) and
-// for every run length up to 32.
+// LastMayOverlap against the exact rectangle test: searched from the top down as the collision
+// pass does, it may stop at partners that are apart, never passes over one that is not, for
+// positions anywhere in 32 bits (the wrap of its arithmetic included) and runs of any length.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "engine/rect_scan.h"
 
 namespace {
 
-using blitfield::MayOverlap;
+using blitfield::LastMayOverlap;
 using blitfield::SpriteData;
 
 bool NotApart(int64_t ax, int64_t ay, int64_t aw, int64_t ah, int64_t bx, int64_t by, int64_t bw,
@@ -29,39 +30,41 @@ int64_t Around(std::mt19937& rng, int64_t at, uint32_t spread) {
   return at + static_cast<int64_t>(rng() % (2 * spread + 1)) - spread;
 }
 
-TEST(MayOverlapTest, NeverMissesRectanglesThatAreNotApart) {
+TEST(LastMayOverlapTest, NeverPassesOverRectanglesThatAreNotApart) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   const int32_t anchors[] = {0, 100, -100, kMin, kMax, kMin + 20, kMax - 20, 32767, -32768};
   std::mt19937 rng(7);
-  std::vector<SpriteData> records(32);
-  std::vector<const SpriteData*> run(32);
-  std::vector<int32_t> size(64);
-  for (int round = 0; round < 4000; ++round) {
-    const auto count = static_cast<uint32_t>(1 + rng() % 32);
+  std::vector<SpriteData> records(80);
+  std::vector<const SpriteData*> run(80);
+  std::vector<int32_t> size(160);
+  for (int round = 0; round < 3000; ++round) {
+    const auto count = static_cast<uint32_t>(rng() % 81);
     const int32_t ax = Wrapped(Around(rng, anchors[rng() % 9], 20));
     const int32_t ay = Wrapped(Around(rng, anchors[rng() % 9], 20));
     const auto aw = static_cast<int32_t>(rng() % 40), ah = static_cast<int32_t>(rng() % 40);
+    std::set<uint32_t> near;
     for (uint32_t t = 0; t < count; ++t) {
       // Near A most of the time, anywhere now and then.
-      const bool near = rng() % 4 != 0;
-      records[t].x = near ? Wrapped(Around(rng, ax, 60)) : Wrapped(rng());
-      records[t].y = near ? Wrapped(Around(rng, ay, 60)) : Wrapped(rng());
+      const bool close = rng() % 4 != 0;
+      records[t].x = close ? Wrapped(Around(rng, ax, 60)) : Wrapped(rng());
+      records[t].y = close ? Wrapped(Around(rng, ay, 60)) : Wrapped(rng());
       size[2 * t] = static_cast<int32_t>(1 + rng() % 40);
       size[2 * t + 1] = static_cast<int32_t>(1 + rng() % 40);
       run[t] = &records[t];
+      if (NotApart(ax, ay, aw, ah, records[t].x, records[t].y, size[2 * t], size[2 * t + 1]))
+        near.insert(t);
     }
-    const uint32_t bits = MayOverlap(run.data(), size.data(), count, ax, ay, aw, ah);
-    for (uint32_t t = 0; t < count; ++t) {
-      const bool near =
-          NotApart(ax, ay, aw, ah, records[t].x, records[t].y, size[2 * t], size[2 * t + 1]);
-      if (near) {
-        ASSERT_NE(bits & (1u << t), 0u) << "round " << round << " partner " << t;
-      }
+    std::set<uint32_t> stops;
+    uint32_t below = count;
+    for (;;) {
+      const int64_t at = LastMayOverlap(run.data(), size.data(), below, ax, ay, aw, ah);
+      ASSERT_LT(at, int64_t{below});
+      if (at < 0) break;
+      stops.insert(static_cast<uint32_t>(at));
+      below = static_cast<uint32_t>(at);
     }
-    if (count < 32) {
-      ASSERT_EQ(bits >> count, 0u);
-    }
+    for (uint32_t t : near) ASSERT_TRUE(stops.count(t) != 0) << "round " << round << " at " << t;
   }
 }
 
