@@ -22,6 +22,11 @@ AVX2_TARGET inline __m256i Load(const uint8_t* p) {
 AVX2_TARGET inline void Store(uint8_t* p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
+// Sixteen bytes at `low` in the low lane, sixteen at `high` in the high one.
+AVX2_TARGET inline __m256i LoadLanes(const uint8_t* low, const uint8_t* high) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high),
+                             reinterpret_cast<const __m128i*>(low));
+}
 
 // From `raw`, the four mask bytes as they lie in memory (the first in the low byte).
 AVX2_TARGET inline __m256i ExpandRaw32(uint32_t raw) {

@@ -2,7 +2,7 @@
 // step) and, converting, onto depth 24 (CopyMasked32To24Avx2, 32 per step, then 8). Both are
 // (D AND M) OR S, which done twice gives the same, so a row's last step may overlap the one
 // before it.
-#include "pixels/avx2_common.h"
+#include "pixels/avx2_keep24.h"
 
 #if BLITFIELD_AVX2_ROWS
 
@@ -58,34 +58,14 @@ AVX2_TARGET void CopyMasked32Avx2(const MaskedSpans& sp) {
 
 namespace {
 
-// For each byte of mask bits, the 24 bytes of eight 24-bit pixels that keep the destination
-// (white where a bit is 1), padded to 32.
-struct Keep24 {
-  alignas(32) uint8_t bytes[256][32];
-};
-constexpr Keep24 MakeKeep24() {
-  Keep24 t{};
-  for (int m = 0; m < 256; ++m) {
-    for (int k = 0; k < 8; ++k) {
-      const uint8_t v = ((m >> (7 - k)) & 1) != 0 ? 0xFF : 0;
-      for (int b = 0; b < 3; ++b) t.bytes[m][3 * k + b] = v;
-    }
-  }
-  return t;
-}
-constexpr Keep24 kKeep24 = MakeKeep24();
-
 // Thirty-two 32-bit pixels (eight groups of four, 16 bytes each) go into 96 destination bytes
 // as three vectors k of two 16-byte blocks 2k and 2k + 1. Every block draws on two groups, so
 // each lane of vector k is two in-lane byte shuffles of two source vectors whose lanes hold
 // those groups: vector 0 from groups (0 | 1) and (1 | 2), vector 1 from (2 | 4) and (3 | 5),
-// vector 2 from (5 | 6) and (6 | 7). Its keep bytes come from the four mask bytes broadcast to
-// every lane: for each destination byte, which mask byte holds its pixel's bit and which bit.
+// vector 2 from (5 | 6) and (6 | 7). Its keep bytes come from Keep24Of (avx2_keep24.h).
 struct Pack24x32 {
   alignas(32) int8_t fromX[3][32];
   alignas(32) int8_t fromY[3][32];
-  alignas(32) int8_t maskByte[3][32];
-  alignas(32) int8_t maskBit[3][32];
 };
 constexpr int kGroupX[3][2] = {{0, 1}, {2, 4}, {5, 6}};
 constexpr int kGroupY[3][2] = {{1, 2}, {3, 5}, {6, 7}};
@@ -98,22 +78,12 @@ constexpr Pack24x32 MakePack24x32() {
         const int group = pixel / 4, byte = 4 * (pixel % 4) + channel, i = 16 * lane + j;
         t.fromX[k][i] = static_cast<int8_t>(group == kGroupX[k][lane] ? byte : -128);
         t.fromY[k][i] = static_cast<int8_t>(group == kGroupY[k][lane] ? byte : -128);
-        t.maskByte[k][i] = static_cast<int8_t>(pixel / 8);
-        t.maskBit[k][i] = static_cast<int8_t>(0x80 >> (pixel % 8));
       }
     }
   }
   return t;
 }
 constexpr Pack24x32 kPack24x32 = MakePack24x32();
-
-AVX2_TARGET inline __m256i Const(const int8_t* p) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
-}
-AVX2_TARGET inline __m256i LoadLanes(const uint8_t* low, const uint8_t* high) {
-  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high),
-                             reinterpret_cast<const __m128i*>(low));
-}
 
 // Thirty-two pixels: 128 source bytes into 96 destination bytes, `raw` the four mask bytes as
 // they lie in memory. (D AND M) OR S twice gives the same, so steps may overlap.
@@ -125,11 +95,8 @@ AVX2_TARGET inline void Masked32To24x32(uint32_t raw, const uint8_t* s, uint8_t*
   for (int k = 0; k < 3; ++k) {
     const __m256i packed = _mm256_or_si256(_mm256_shuffle_epi8(x[k], Const(t.fromX[k])),
                                            _mm256_shuffle_epi8(y[k], Const(t.fromY[k])));
-    const __m256i sel = Const(t.maskBit[k]);
-    const __m256i keep = _mm256_cmpeq_epi8(
-        _mm256_and_si256(_mm256_shuffle_epi8(bits, Const(t.maskByte[k])), sel), sel);
     uint8_t* at = d + 32 * k;
-    Store(at, _mm256_or_si256(_mm256_and_si256(Load(at), keep), packed));
+    Store(at, _mm256_or_si256(_mm256_and_si256(Load(at), Keep24Of(bits, k)), packed));
   }
 }
 
@@ -142,20 +109,10 @@ AVX2_TARGET inline __m256i Pack24(const uint8_t* s) {
   return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Load(s), pack), join);
 }
 
-// Eight pixels: 32 source bytes into 24 destination bytes, going back as 16 and 8.
+// Eight pixels: 32 source bytes into 24 destination bytes.
 AVX2_TARGET inline void Masked32To24x8(unsigned bits, const uint8_t* s, uint8_t* d) {
-  const uint8_t* keep = kKeep24.bytes[bits];
   const __m256i packed = Pack24(s);
-  const __m128i low =
-      _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)),
-                                 _mm_load_si128(reinterpret_cast<const __m128i*>(keep))),
-                   _mm256_castsi256_si128(packed));
-  const __m128i high =
-      _mm_or_si128(_mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 16)),
-                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(keep + 16))),
-                   _mm256_extracti128_si256(packed, 1));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), low);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), high);
+  Masked24x8(bits, _mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1), d);
 }
 
 // Whether 32 pixels of depth 32 are all black (reserved bytes aside): under a white mask they
@@ -182,9 +139,7 @@ AVX2_TARGET __attribute__((noinline)) void Masked32To24Rows(const MaskedSpans& s
     uint8_t* d = d0 + row * dStride;
     for (int64_t i = 0;; i += 32) {
       if (i > last) i = last;
-      const uint32_t raw = kRead == MaskRead::kBytes
-                               ? LoadRaw32(m + ((mx + i) >> 3))
-                               : __builtin_bswap32(StepBits<kRead>(m, mx + i, mStride, end));
+      const uint32_t raw = StepRaw<kRead>(m, mx + i, mStride, end);
       if (raw != ~0u || !BlackColours32(s + 4 * i)) Masked32To24x32(raw, s + 4 * i, d + 3 * i);
       if (i == last) break;
     }

@@ -133,6 +133,7 @@ int64_t Convert24To32Avx2(const uint8_t*, uint8_t*, int64_t) {
 }
 void CopyRowsAvx2(uint8_t*, int64_t, const uint8_t*, int64_t, size_t, int64_t) {}
 void CopyMasked8Avx2(const MaskedSpans&) {}
+void CopyMasked24Avx2(const MaskedSpans&) {}
 void CopyMasked32Avx2(const MaskedSpans&) {}
 void CopyMasked32To24Avx2(const MaskedSpans&) {}
 

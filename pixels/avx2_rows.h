@@ -36,10 +36,12 @@ void CopyRowsAvx2(uint8_t* d, int64_t dStride, const uint8_t* s, int64_t sStride
 struct MaskedSpans;
 
 // The masked copies of MaskedRowFn (fast_rows.h), every row whole: depth 8 onto 8 (32 pixels
-// per step, through the entry tables where the result is not a plain select), 32 onto 32 (8 per
-// step) and, converting, 32 onto 24 (32 per step; rows below 32 pixels 8 per step). A row's last
-// step ends at its end: nothing outside the spans is read or written.
+// per step, through the entry tables where the result is not a plain select), 24 onto 24 (32
+// per step; rows below 32 pixels 8 per step), 32 onto 32 (8 per step) and, converting, 32 onto
+// 24 (as 24 onto 24). A row's last step ends at its end: nothing outside the spans is read or
+// written.
 void CopyMasked8Avx2(const MaskedSpans& spans);
+void CopyMasked24Avx2(const MaskedSpans& spans);
 void CopyMasked32Avx2(const MaskedSpans& spans);
 void CopyMasked32To24Avx2(const MaskedSpans& spans);
 

@@ -76,12 +76,19 @@ void FastMaskedRect(const Surface& src, const Surface& mask, const Surface& dst,
   uint8_t* firstDst = RowOf(dst, r.dy);
   const MaskedSpans all{RowOf(src, r.sy), src.stride, r.sx, firstMask, mask.stride, r.sx,
                         firstDst,         dst.stride, r.dx, r.w,       r.h};
+  // A sprite onto an 8-bit or a 24-bit frame buffer, the most frequent copies: straight to the
+  // routine.
+  const MaskedRowFn sprite = !HasAvx2()                           ? nullptr
+                             : src.depth == 8 && dst.depth == 8   ? &CopyMasked8Avx2
+                             : src.depth == 32 && dst.depth == 24 ? &CopyMasked32To24Avx2
+                             : src.depth == 24 && dst.depth == 24 ? &CopyMasked24Avx2
+                                                                  : nullptr;
+  if (sprite != nullptr) {
+    sprite(all);
+    return;
+  }
   if (src.depth == dst.depth) {
-    if (dst.depth == 8 && HasAvx2()) {
-      CopyMasked8Avx2(all);  // a sprite onto an 8-bit frame: the most frequent copy
-    } else {
-      MaskedPath(dst.depth)(all);
-    }
+    MaskedPath(dst.depth)(all);
     return;
   }
   if (src.depth == 32 && dst.depth == 24) {

@@ -5,8 +5,8 @@
 // the mask followed by SRCPAINT of the source.
 //
 // The mask row is read 64 bits at a time. Depths 16, 24 and 32 select whole 64-bit words through
-// a table of eight mask bits; with AVX2 (pixels/avx2_rows.cpp) depth 8 selects 32 pixels per
-// step and depth 32 (also from 32 into 24) eight, with SSE2 depth 8 sixteen and depth 32 four.
+// a table of eight mask bits; with AVX2 (pixels/avx2_rows.h) depth 8 and 24 (also from 32 into
+// 24) select 32 pixels per step and depth 32 eight, with SSE2 depth 8 sixteen and depth 32 four.
 // Depth 8 selects only where the result is plain (every entry in the cube and the source black
 // under the white bits), which is the rule's own result there; elsewhere it goes through the
 // entry tables.
@@ -191,8 +191,9 @@ template <int D>
 void CopyMaskedWords(const MaskedSpans& spans) {
   constexpr int kBytes = D / 8;
   const int64_t n = spans.n;
-  if (D == 32 && HasAvx2()) {
-    CopyMasked32Avx2(spans);
+  if (D != 16 && HasAvx2()) {
+    if (D == 24) CopyMasked24Avx2(spans);
+    if (D == 32) CopyMasked32Avx2(spans);
     return;
   }
   for (int64_t row = 0; row < spans.rows; ++row) {

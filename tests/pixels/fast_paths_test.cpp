@@ -108,8 +108,9 @@ struct MaskedCase {
 const MaskedCase kMaskedCases[] = {
     {8, 8, 0, false},   {8, 8, 3, false},   {8, 8, 8, false},   {8, 8, 0, true},
     {8, 8, 8, true},    {32, 24, 0, false}, {32, 24, 8, false}, {32, 24, 4, true},
-    {32, 32, 0, false}, {32, 32, 8, true},  {24, 24, 1, false}, {16, 16, 8, false},
-    {24, 32, 8, false}, {8, 24, 0, true},
+    {32, 32, 0, false}, {32, 32, 8, true},  {24, 24, 0, false}, {24, 24, 1, false},
+    {24, 24, 8, false}, {24, 24, 4, true},  {16, 16, 8, false}, {24, 32, 8, false},
+    {8, 24, 0, true},
 };
 
 TEST(FastPaths, MaskedSpritesOfEveryWidth) {
@@ -181,7 +182,8 @@ TEST(FastPaths, ClearRowsOverBlackOrNot) {
   };
   const Spot spots[] = {{-1, 0}, {0, 0x010000}, {31, 0x000001}, {40, 0xFF000000}, {44, 0x808080}};
   std::mt19937 rng(36);
-  for (auto [from, to] : {std::pair{32, 24}, std::pair{8, 8}, std::pair{32, 32}}) {
+  for (auto [from, to] :
+       {std::pair{32, 24}, std::pair{24, 24}, std::pair{8, 8}, std::pair{32, 32}}) {
     for (const Spot& spot : spots) {
       SCOPED_TRACE(testing::Message() << from << "->" << to << " spot " << spot.x);
       const int32_t w = 45;
@@ -195,6 +197,33 @@ TEST(FastPaths, ClearRowsOverBlackOrNot) {
       pixels::GenericBlitMasked(src.s, mask.s, 0, 0, w, 2, want.s, 3, 1);
       pixels::BlitMasked(src.s, mask.s, 0, 0, w, 2, dst.s, 3, 1);
       ASSERT_EQ(dst.bytes, want.bytes);
+    }
+  }
+}
+
+// Sprites clipped on every side of the destination (and by the source's own edges): the part
+// left goes through the same steps, from a mask column that is not on a byte.
+TEST(FastPaths, ClippedMaskedSprites) {
+  std::mt19937 rng(37);
+  const int32_t edges[][4] = {
+      {0, 0, -5, -1}, {3, 1, 30, 4}, {0, 2, -33, 0}, {9, 0, 12, -3}, {-4, -2, 2, 1}};
+  for (auto [from, to] : {std::pair{32, 24}, std::pair{24, 24}, std::pair{8, 8}}) {
+    for (int32_t w : {1, 7, 8, 20, 31, 32, 33, 40, 64, 70}) {
+      for (const auto& e : edges) {
+        SCOPED_TRACE(testing::Message() << from << "->" << to << " w " << w << " from " << e[0]
+                                        << "," << e[1] << " to " << e[2] << "," << e[3]);
+        Image mask = Padded(w + 9, 6, 1, 0);
+        FillRandom(mask, rng);
+        Image src = Padded(w + 9, 6, from, 0);
+        FillSprite(src, mask, rng);
+        Image dst = Padded(45, 7, to, 0);
+        FillCube(dst, rng);
+        if (to != 8) FillRandom(dst, rng);
+        Image want = dst;
+        pixels::GenericBlitMasked(src.s, mask.s, e[0], e[1], w, 8, want.s, e[2], e[3]);
+        pixels::BlitMasked(src.s, mask.s, e[0], e[1], w, 8, dst.s, e[2], e[3]);
+        ASSERT_EQ(dst.bytes, want.bytes);
+      }
     }
   }
 }
