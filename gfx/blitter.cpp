@@ -54,8 +54,8 @@ void Blitter::Copy(const OffscreenImage* source, int32_t srcX, int32_t srcY, int
                    int32_t height, OffscreenImage* dest, int32_t destX,
                    int32_t destY) const noexcept {
   if (source == nullptr || dest == nullptr) return;
-  const pixels::Surface& from = source->Pixels();
   const pixels::Surface& to = dest->Pixels();
+  const pixels::Surface& from = source->PixelsFor(to.depth);
   if (from.bits == nullptr || to.bits == nullptr) return;
   if (source->HasMask()) {
     pixels::BlitMasked(from, source->MaskBits(), srcX, srcY, width, height, to, destX, destY);

@@ -67,6 +67,17 @@ uint8_t* MakeMask(const pixels::Surface& image, pixels::Surface* mask) noexcept 
   return store;
 }
 
+// The 24-bit copy of a 32-bit image's pixels (the fourth byte of each pixel is not shown), or
+// null without memory.
+uint8_t* MakePacked24(const pixels::Surface& image, pixels::Surface* packed) noexcept {
+  const int64_t stride = (3 * int64_t{image.width} + 3) / 4 * 4;
+  uint8_t* store = new (std::nothrow) uint8_t[static_cast<size_t>(stride * image.height)];
+  if (store == nullptr) return nullptr;
+  *packed = pixels::Surface{store, image.width, image.height, static_cast<int32_t>(stride), 24};
+  pixels::Blit(image, 0, 0, image.width, image.height, *packed, 0, 0, pixels::Rop::kSrcCopy);
+  return store;
+}
+
 }  // namespace
 
 OffscreenImage::OffscreenImage(HostRef picture, int16_t depthIn, uint8_t maskedIn) noexcept
@@ -87,6 +98,9 @@ OffscreenImage::OffscreenImage(HostRef picture, int16_t depthIn, uint8_t maskedI
       pixels_ = pixels::Surface{};
     }
   }
+  if (bitmap != nullptr && maskStore_ != nullptr && depth == 32) {
+    packedStore_ = MakePacked24(pixels_, &packed24_);
+  }
   host::unlockPictureDescription(picture);
 }
 
@@ -98,6 +112,7 @@ OffscreenImage::OffscreenImage(int16_t widthIn, int16_t heightIn, int16_t depthI
 OffscreenImage::~OffscreenImage() {
   if (bitmap != nullptr) DeleteObject(bitmap);
   delete[] maskStore_;
+  delete[] packedStore_;
 }
 
 void OffscreenImage::Scroll(int16_t dh, int16_t dv) noexcept {

@@ -18,8 +18,8 @@ namespace blitfield {
 class OffscreenBase {
  public:
   virtual ~OffscreenBase() = default;
-  virtual void PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos,
-                         int32_t ypos, int32_t x, int32_t y) noexcept = 0;
+  virtual void PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos, int32_t ypos,
+                         int32_t x, int32_t y) noexcept = 0;
   virtual void Scroll(int16_t dh, int16_t dv) noexcept = 0;
   virtual bool IsOpaque(int16_t x, int16_t y) const noexcept = 0;
 };
@@ -41,6 +41,12 @@ class OffscreenImage final : public OffscreenBase {
 
   // The pixel store and the mask as pixel views; `bits` is null when there is none.
   const pixels::Surface& Pixels() const noexcept { return pixels_; }
+  // The pixels to copy into an image of `destDepth` bits: for a 32-bit masked image going into
+  // a 24-bit one, the same pixels already in 24 bits (made once), so that every sprite drawn
+  // into a depth-32 field's frame buffer is a copy without conversion; otherwise Pixels().
+  const pixels::Surface& PixelsFor(int32_t destDepth) const noexcept {
+    return destDepth == 24 && packed24_.bits != nullptr ? packed24_ : pixels_;
+  }
   const pixels::Surface& MaskBits() const noexcept { return maskBits_; }
   bool HasMask() const noexcept { return masked != 0 && maskBits_.bits != nullptr; }
 
@@ -54,6 +60,8 @@ class OffscreenImage final : public OffscreenBase {
   pixels::Surface pixels_;
   pixels::Surface maskBits_;  // the mask: 1 bit per pixel, rows padded to 8 bytes
   uint8_t* maskStore_ = nullptr;
+  pixels::Surface packed24_;  // a 32-bit masked image's pixels in 24 bits, or empty
+  uint8_t* packedStore_ = nullptr;
 };
 
 }  // namespace blitfield

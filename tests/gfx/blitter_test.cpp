@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <utility>
 
 #include "gfx/screen_target.h"
 #include "gfx_fixture.h"
@@ -30,6 +32,36 @@ TEST_F(CopyTest, AMaskedSourceKeepsTheDestinationWhereItIsTransparent) {
     }
     host().Release(picture);
   }
+}
+
+// A 32-bit sprite drawn into a 24-bit image (a depth-32 field's frame buffer) goes through its
+// 24-bit copy: the result is the masked copy from its own 32-bit pixels, byte for byte, clipped
+// on every side.
+TEST_F(CopyTest, A32BitSpriteInto24BitsMatchesTheConvertingCopy) {
+  zuno::Ref picture = host().MakePicture(37, 9, 32, [](int32_t x, int32_t y) {
+    if ((x * 7 + y * 3) % 5 == 0) return kWhite;
+    return zuno::Rgb{uint8_t(x * 41 + y), uint8_t(255 - x), uint8_t(y * 29 + 1)};
+  });
+  Image sprite = FromPicture(picture, 32, true);
+  ASSERT_NE(sprite->Pixels().bits, nullptr);
+  ASSERT_EQ(sprite->PixelsFor(24).depth, 24);
+  for (const auto& [dx, dy] : {std::pair{0, 0}, {3, 2}, {-5, -3}, {20, 4}, {-36, 8}}) {
+    SCOPED_TRACE(testing::Message() << dx << "," << dy);
+    Image viaCopy = Blank(41, 13, 24);
+    Image reference = Blank(41, 13, 24);
+    Paint(*viaCopy, Where);
+    Paint(*reference, Where);
+    blitter_.Copy(sprite.get(), 0, 0, 37, 9, viaCopy.get(), dx, dy);
+    pixels::BlitMasked(sprite->Pixels(), sprite->MaskBits(), 0, 0, 37, 9, reference->Pixels(), dx,
+                       dy);
+    const pixels::Surface& a = viaCopy->Pixels();
+    const pixels::Surface& b = reference->Pixels();
+    for (int32_t y = 0; y < a.height; ++y) {
+      ASSERT_EQ(0, std::memcmp(a.bits + y * a.stride, b.bits + y * b.stride, 3 * size_t{41}))
+          << "row " << y;
+    }
+  }
+  host().Release(picture);
 }
 
 TEST_F(CopyTest, AnUnmaskedSourceCopiesWhiteAsWhite) {
