@@ -54,8 +54,8 @@ void BM_LastMayOverlap(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-// 1000 partners (one turn at N = 2000) with records 336 bytes apart, as the emulator places
+// 1000 partners (one turn at N = 2000) with records 368 bytes apart, as the emulator places
 // them, and side by side; 100 partners.
-BENCHMARK(BM_LastMayOverlap)->Args({1000, 336})->Args({1000, 0})->Args({100, 336});
+BENCHMARK(BM_LastMayOverlap)->Args({1000, 368})->Args({1000, 0})->Args({100, 368});
 
 }  // namespace
