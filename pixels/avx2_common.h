@@ -69,6 +69,15 @@ inline bool BitAt(const uint8_t* row, int64_t x) {
 // 8-byte read, or near the row's storage end byte by byte.
 enum class MaskRead { kBytes, kWord, kEdge };
 
+// The fastest read that every 32-pixel step of these spans (at least 32 pixels wide) allows:
+// each step's bits lie at most at byte (mx + n - 32) / 8 of a mask row.
+inline MaskRead MaskReadFor(const MaskedSpans& sp) {
+  const int64_t lastByte = (sp.mx + sp.n - 32) >> 3;
+  if ((sp.mx & 7) == 0 && (sp.n & 7) == 0 && lastByte + 4 <= sp.maskStride) return MaskRead::kBytes;
+  if (lastByte + 8 <= sp.maskStride) return MaskRead::kWord;
+  return MaskRead::kEdge;
+}
+
 inline uint32_t LoadRaw32(const uint8_t* p) {
   uint32_t raw;
   std::memcpy(&raw, p, 4);

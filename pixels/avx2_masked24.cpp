@@ -59,13 +59,16 @@ AVX2_TARGET inline void Masked24x8From(unsigned bits, const uint8_t* s, uint8_t*
 AVX2_TARGET void CopyMasked24Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx, end = mx + n;
   if (n >= 32) {
-    const int64_t lastByte = (mx + n - 32) >> 3;
-    if ((mx & 7) == 0 && (n & 7) == 0 && lastByte + 4 <= sp.maskStride) {
-      Masked24Rows<MaskRead::kBytes>(sp);
-    } else if (lastByte + 8 <= sp.maskStride) {
-      Masked24Rows<MaskRead::kWord>(sp);
-    } else {
-      Masked24Rows<MaskRead::kEdge>(sp);
+    switch (MaskReadFor(sp)) {
+      case MaskRead::kBytes:
+        Masked24Rows<MaskRead::kBytes>(sp);
+        break;
+      case MaskRead::kWord:
+        Masked24Rows<MaskRead::kWord>(sp);
+        break;
+      case MaskRead::kEdge:
+        Masked24Rows<MaskRead::kEdge>(sp);
+        break;
     }
     return;
   }

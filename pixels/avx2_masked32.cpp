@@ -151,13 +151,16 @@ AVX2_TARGET __attribute__((noinline)) void Masked32To24Rows(const MaskedSpans& s
 AVX2_TARGET void CopyMasked32To24Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx, end = mx + n;
   if (n >= 32) {
-    const int64_t lastByte = (mx + n - 32) >> 3;
-    if ((mx & 7) == 0 && (n & 7) == 0 && lastByte + 4 <= sp.maskStride) {
-      Masked32To24Rows<MaskRead::kBytes>(sp);
-    } else if (lastByte + 8 <= sp.maskStride) {
-      Masked32To24Rows<MaskRead::kWord>(sp);
-    } else {
-      Masked32To24Rows<MaskRead::kEdge>(sp);
+    switch (MaskReadFor(sp)) {
+      case MaskRead::kBytes:
+        Masked32To24Rows<MaskRead::kBytes>(sp);
+        break;
+      case MaskRead::kWord:
+        Masked32To24Rows<MaskRead::kWord>(sp);
+        break;
+      case MaskRead::kEdge:
+        Masked32To24Rows<MaskRead::kEdge>(sp);
+        break;
     }
     return;
   }

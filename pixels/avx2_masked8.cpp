@@ -156,14 +156,16 @@ AVX2_TARGET void Masked8Wide(const MaskedSpans& sp) {
 AVX2_TARGET void CopyMasked8Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx;
   if (n >= 32) {
-    // Every step's bits lie at most at byte (mx + n - 32) / 8 of the row.
-    const int64_t lastByte = (mx + n - 32) >> 3;
-    if ((mx & 7) == 0 && (n & 7) == 0 && lastByte + 4 <= sp.maskStride) {
-      Masked8Wide<MaskRead::kBytes>(sp);
-    } else if (lastByte + 8 <= sp.maskStride) {
-      Masked8Wide<MaskRead::kWord>(sp);
-    } else {
-      Masked8Wide<MaskRead::kEdge>(sp);
+    switch (MaskReadFor(sp)) {
+      case MaskRead::kBytes:
+        Masked8Wide<MaskRead::kBytes>(sp);
+        break;
+      case MaskRead::kWord:
+        Masked8Wide<MaskRead::kWord>(sp);
+        break;
+      case MaskRead::kEdge:
+        Masked8Wide<MaskRead::kEdge>(sp);
+        break;
     }
     return;
   }
