@@ -284,12 +284,12 @@ SpriteIndex* IndexFor(CollisionSet& set, uint32_t n) noexcept {
 }
 
 // The set's pair table with room for n entries, packed for this pass, or null without memory.
-// A table packed over the whole snapshot with nothing changed since (members come and go only
-// with a change that the count sees) is this pass's as it stands.
+// Only a table packed over a whole snapshot of the members as they are now, with nothing
+// changed since, is this pass's as it stands.
 PairTable* PairsFor(CollisionSet& set, uint32_t n) noexcept {
   if (set.pairs == nullptr) set.pairs = new (std::nothrow) PairTable;
   if (set.pairs == nullptr || !set.pairs->Reserve(n)) return nullptr;
-  if (set.pairs->epoch != SpriteEpoch() || set.pairs->entries != n) set.pairs->Build(set, n);
+  if (!set.pairs->Describes(set, n)) set.pairs->Build(set, n);
   return set.pairs;
 }
 
@@ -310,6 +310,7 @@ void CollisionSet::Check(CollisionHandlerFn handler) noexcept {
     if (!snapshot.SetCapacity(n)) return;
   }
   for (uint32_t i = 0; i < n; ++i) snapshot.At(i) = members.items[i];
+  snapshotOf = membership;
 
   inPass = 1;
   for (uint32_t i = 0; i < n; ++i) host::ZUNOLockObject(Entry(*this, i)->instance);

@@ -31,6 +31,7 @@ void CollisionSet::Add(SpriteData* sprite) noexcept {
     if (members.items[i] == sprite) return;
   }
   if (!members.Append(sprite)) return;  // no room: the sprite takes no part
+  ++membership;
   NoteSpriteChange();
   host::ZUNOLockObject(sprite->instance);
 }
@@ -39,6 +40,7 @@ void CollisionSet::Remove(SpriteData* sprite) noexcept {
   for (uint32_t i = members.count; i-- > 0;) {
     if (members.items[i] == sprite) {
       members.RemoveAt(i);
+      ++membership;
       NoteSpriteChange();
       host::ZUNOUnlockObject(sprite->instance);
       return;

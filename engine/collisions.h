@@ -36,6 +36,11 @@ class CollisionSet {
   BlitfieldState* owner;
   PtrArray members;   // in the order they entered
   PtrArray snapshot;  // the copy a pass works on; its storage is kept between passes
+  // Changes of `members` (every Add and Remove that took effect), and their count when the
+  // snapshot was last copied: what was packed from the snapshot describes the members only
+  // while the two agree.
+  uint64_t membership = 0;
+  uint64_t snapshotOf = 0;
   // Set while Check runs, so that a handler that closes the field does not destroy the set
   // under the pass: DestroyCollisionSet then leaves it to the pass to finish.
   uint8_t inPass = 0;

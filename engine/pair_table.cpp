@@ -72,6 +72,7 @@ bool PairTable::Reserve(uint32_t n) noexcept {
 
 void PairTable::Build(const CollisionSet& set, uint32_t n) noexcept {
   epoch = SpriteEpoch();
+  members = set.snapshotOf;
   entries = n;
   groupLists = 0;
   for (uint32_t k = 0; k < n; ++k) {
@@ -84,6 +85,11 @@ void PairTable::Build(const CollisionSet& set, uint32_t n) noexcept {
   }
   for (int g = 0; g < groupLists; ++g) Collect(lists[g], set, key, n, listGroup[g]);
   Collect(lists[groupLists], set, key, n, -1);
+}
+
+bool PairTable::Describes(const CollisionSet& set, uint32_t n) const noexcept {
+  return epoch == SpriteEpoch() && members == set.membership && entries == n &&
+         n == set.members.count;
 }
 
 PartnerList& PairTable::ListFor(int32_t g, bool* exact) noexcept {

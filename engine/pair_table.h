@@ -6,7 +6,10 @@
 // entry that takes part, for negative groups and groups without a list of their own.
 //
 // Only a change made through the library (SpriteEpoch) can alter any of it; positions are
-// never packed, as the host writes them straight into the records.
+// never packed, as the host writes them straight into the records. A table packed over the
+// whole snapshot of the members as they still are (the set's membership count) with no change
+// since is good for the next pass as it stands; one packed in the middle of a pass describes
+// that pass's snapshot only, whose order a change of membership has shifted since.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,8 @@ struct PairTable {
   bool Reserve(uint32_t n) noexcept;
   // Packs entries [0, n) of the set's snapshot as they are now; n is at most the room.
   void Build(const CollisionSet& set, uint32_t n) noexcept;
+  // Packed over all n entries of a snapshot of the members as they are now, nothing changed.
+  bool Describes(const CollisionSet& set, uint32_t n) const noexcept;
   // The partners a sprite of group g can meet. With `exact` false the list may hold entries
   // of g's own group too (a group without a list of its own): the caller checks `key`.
   PartnerList& ListFor(int32_t g, bool* exact) noexcept;
@@ -50,6 +55,7 @@ struct PairTable {
   int32_t listGroup[kGroupLists] = {};
   int groupLists = 0;
   uint64_t epoch = 0;    // SpriteEpoch when built
+  uint64_t members = 0;  // the set's membership count when its snapshot was taken
   uint32_t entries = 0;  // how many entries it was built over
   uint32_t capacity = 0;
 };

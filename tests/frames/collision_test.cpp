@@ -292,6 +292,79 @@ TEST_F(CollisionTest, SpriteMovedToAnotherFieldMidPassTakesNoFurtherPart) {
   EXPECT_EQ(pairs_, (std::vector<Pair>{{r, q}, {q, p}}));
 }
 
+// ---- Handlers that change who takes part, seen in later frames -------------------------------
+
+TEST_F(CollisionTest, BallMadeAfterTheBrickItBrokeStillMeetsThePaddle) {
+  Ref brick = nullptr;
+  OpenWithHandler([&](Ref, Ref s1, Ref s2) {
+    if (s1 == brick || s2 == brick) host().Call(brick, "Close");
+  });
+  const Ref red = Square(16, kRed);
+  brick = AddSprite(red, 20, 20, 3);
+  const Ref paddle = AddSprite(red, 100, 200, 1);
+  const Ref ball = AddSprite(red, 20, 20, 2);
+  Frame();
+  EXPECT_EQ(pairs_, (std::vector<Pair>{{ball, brick}}));
+  host().Set(ball, "X", 104);
+  host().Set(ball, "Y", 196);
+  pairs_.clear();
+  Frame();
+  EXPECT_EQ(pairs_, (std::vector<Pair>{{ball, paddle}}));
+}
+
+// Members S, P, B, Q, R entered in that order, all on one spot in groups of their own, so that
+// every pair collides. At the first (R, B) the handler changes the set; every later frame must
+// test every pair of the members left, in order.
+TEST_F(CollisionTest, ChangeOfMembershipInAHandlerCountsInEveryLaterFrame) {
+  enum Sprite { kS, kP, kB, kQ, kR };
+  struct Case {
+    const char* what;
+    Sprite gone;
+    std::function<void(const std::vector<Ref>& s, Ref other)> act;
+  };
+  const Case cases[] = {
+      {"close B", kB, [this](auto& s, Ref) { host().Call(s[kB], "Close"); }},
+      {"attach B elsewhere", kB,
+       [this](auto& s, Ref other) { host().Call(other, "Attach", {s[kB]}); }},
+      {"close P", kP, [this](auto& s, Ref) { host().Call(s[kP], "Close"); }},
+      {"P to group 0", kP, [this](auto& s, Ref) { host().Set(s[kP], "Group", 0); }},
+      {"close S, outside the pair", kS, [this](auto& s, Ref) { host().Call(s[kS], "Close"); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ResetHost();
+    pairs_.clear();
+    std::vector<Ref> s;
+    Ref other = nullptr;
+    bool acted = false;
+    OpenWithHandler([&](Ref, Ref s1, Ref s2) {
+      if (acted || s1 != s[kR] || s2 != s[kB]) return;
+      acted = true;
+      k.act(s, other);
+    });
+    other = host().AddControl(*window_, "Blitfield", 100, 100, 64, 64);
+    host().Show(*window_);
+    const Ref red = Square(10, kRed);
+    for (int32_t i = 0; i < 5; ++i) s.push_back(AddSprite(red, 5, 5, i + 1));
+    Frame();
+    ASSERT_TRUE(acted);
+    std::vector<Ref> left;
+    for (int i = 0; i < 5; ++i) {
+      if (i != k.gone) left.push_back(s[static_cast<size_t>(i)]);
+    }
+    std::vector<Pair> want;
+    for (size_t i = left.size(); i-- > 1;) {
+      for (size_t j = i; j-- > 0;) want.emplace_back(left[i], left[j]);
+    }
+    for (int frame = 2; frame <= 3; ++frame) {
+      SCOPED_TRACE(frame);
+      pairs_.clear();
+      Frame();
+      EXPECT_EQ(pairs_, want);
+    }
+  }
+}
+
 TEST_F(CollisionTest, SetOfOneNeverCallsTheHandler) {
   OpenWithHandler();
   AddSprite(Square(10, kRed), 0, 0, -1);
