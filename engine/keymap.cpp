@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "engine/published.h"
+#include "plugin/published.h"
 #include "platform/win32.h"
 #include "plugin/host_entries.h"
 

@@ -11,7 +11,7 @@
 #include "engine/blitfield.h"
 #include "engine/compose.h"
 #include "engine/dirty_grid.h"
-#include "engine/published.h"
+#include "plugin/published.h"
 #include "engine/sprite_list.h"
 #include "engine/tiles.h"
 #include "gfx/blitter.h"

@@ -18,7 +18,7 @@
 #include "engine/collisions.h"
 #include "engine/compose.h"
 #include "engine/keymap.h"
-#include "engine/published.h"
+#include "plugin/published.h"
 #include "gfx/offscreen_image.h"
 #include "platform/win32.h"
 #include "plugin/event_records.h"

@@ -6,8 +6,6 @@
 // the cache slots.
 #include "plugin/host_entries.h"
 
-#include "engine/blitfield_state.h"
-#include "engine/sprite_data.h"
 #include "plugin/host_entry_cache.h"
 #include "plugin/records.h"
 
@@ -113,14 +111,12 @@ BLITFIELD_HOST_ENTRIES(BLITFIELD_WRAPPER)
 
 }  // namespace host
 
-SpriteData* SpriteDataOf(HostRef instance) noexcept {
-  const RecordWord offset = records::SpriteClass()[zuno::class_record::kDataOffset];
-  return static_cast<SpriteData*>(RecordInside(instance, offset));
+void* SpriteRecordOf(HostRef instance) noexcept {
+  return RecordInside(instance, records::SpriteClass()[zuno::class_record::kDataOffset]);
 }
 
-BlitfieldState* BlitfieldStateOf(HostRef instance) noexcept {
-  const RecordWord offset = records::BlitfieldControl()[zuno::control_record::kDataOffset];
-  return static_cast<BlitfieldState*>(RecordInside(instance, offset));
+void* FieldRecordOf(HostRef instance) noexcept {
+  return RecordInside(instance, records::BlitfieldControl()[zuno::control_record::kDataOffset]);
 }
 
 }  // namespace blitfield

@@ -42,8 +42,15 @@ HostRef pluginPictureGraphicsGetter(HostRef picture) noexcept;
 
 }  // namespace host
 
-// The library's record inside an instance of its own classes: instance + dataOffset.
-SpriteData* SpriteDataOf(HostRef instance) noexcept;
-BlitfieldState* BlitfieldStateOf(HostRef instance) noexcept;
+// The library's record inside an instance of its own classes: instance + dataOffset. The
+// untyped forms serve any engine; the typed ones are this engine's records.
+void* SpriteRecordOf(HostRef instance) noexcept;
+void* FieldRecordOf(HostRef instance) noexcept;
+inline SpriteData* SpriteDataOf(HostRef instance) noexcept {
+  return static_cast<SpriteData*>(SpriteRecordOf(instance));
+}
+inline BlitfieldState* BlitfieldStateOf(HostRef instance) noexcept {
+  return static_cast<BlitfieldState*>(FieldRecordOf(instance));
+}
 
 }  // namespace blitfield

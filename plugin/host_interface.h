@@ -41,12 +41,12 @@ typedef HostProc(ZUNO_CALL* HostResolver)(const char* name);
 typedef void(ZUNO_CALL* ZUNOPluginMainFn)(HostResolver resolver);
 
 // Host entries, by the name handed to the resolver.
-typedef void(ZUNO_CALL* RegisterPluginVersionFn)(int32_t version);    // "RegisterPluginVersion"
-typedef void(ZUNO_CALL* PluginRegisterClassFn)(RecordWord* record);   // "PluginRegisterClass"
-typedef void(ZUNO_CALL* PluginRegisterControlFn)(RecordWord* record); // "PluginRegisterControl"
-typedef uint8_t(ZUNO_CALL* ZUNOinRuntimeFn)(void);                    // "ZUNOinRuntime"
-typedef void(ZUNO_CALL* ZUNOLockObjectFn)(HostRef object);            // "ZUNOLockObject"
-typedef void(ZUNO_CALL* ZUNOUnlockObjectFn)(HostRef object);          // "ZUNOUnlockObject"
+typedef void(ZUNO_CALL* RegisterPluginVersionFn)(int32_t version);       // "RegisterPluginVersion"
+typedef void(ZUNO_CALL* PluginRegisterClassFn)(RecordWord* record);      // "PluginRegisterClass"
+typedef void(ZUNO_CALL* PluginRegisterControlFn)(RecordWord* record);    // "PluginRegisterControl"
+typedef uint8_t(ZUNO_CALL* ZUNOinRuntimeFn)(void);                       // "ZUNOinRuntime"
+typedef void(ZUNO_CALL* ZUNOLockObjectFn)(HostRef object);               // "ZUNOLockObject"
+typedef void(ZUNO_CALL* ZUNOUnlockObjectFn)(HostRef object);             // "ZUNOUnlockObject"
 typedef HostRef(ZUNO_CALL* PluginNewInstanceFn)(const char* className);  // "PluginNewInstance"
 typedef HostProc(ZUNO_CALL* GetEventInstanceFn)(HostRef instance, RecordWord token);
 typedef void(ZUNO_CALL* GetControlBoundsFn)(HostRef instance, HostRect* bounds);

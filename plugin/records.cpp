@@ -4,12 +4,9 @@
 // `param` itself.
 #include "plugin/records.h"
 
-#include <cstddef>
-
-#include "engine/blitfield_state.h"
-#include "engine/published.h"
-#include "engine/sprite_data.h"
 #include "plugin/event_records.h"
+#include "plugin/published.h"
+#include "plugin/record_layout.h"
 
 namespace blitfield::records {
 namespace {
@@ -31,27 +28,18 @@ RecordWord List(T (&rows)[kRows][kWords]) noexcept {
 }
 
 // Offsets of the fields the host reads or writes itself.
-constexpr RecordWord kSpriteX = offsetof(SpriteData, x);
-constexpr RecordWord kSpriteY = offsetof(SpriteData, y);
-constexpr RecordWord kSpritePriority = offsetof(SpriteData, priority);
-constexpr RecordWord kSpriteGroup = offsetof(SpriteData, group);
-constexpr RecordWord kSpritePicture = offsetof(SpriteData, picture);
-constexpr RecordWord kFieldBackdrop = offsetof(BlitfieldState, backdrop);
-constexpr RecordWord kFieldClickToStop = offsetof(BlitfieldState, clickToStop);
-constexpr RecordWord kFieldFrameSpeed = offsetof(BlitfieldState, frameSpeed);
-constexpr RecordWord kFieldDepth = offsetof(BlitfieldState, depth);
-constexpr RecordWord kFieldScrollX = offsetof(BlitfieldState, scrollX);
-constexpr RecordWord kFieldScrollY = offsetof(BlitfieldState, scrollY);
-
-#if defined(_WIN32) && !defined(_WIN64)
-// The published 32-bit layout.
-static_assert(sizeof(SpriteData) == 56 && sizeof(BlitfieldState) == 140);
-static_assert(kSpriteX == 0 && kSpriteY == 4 && kSpritePriority == 8 && kSpriteGroup == 12 &&
-              kSpritePicture == 16);
-static_assert(kFieldBackdrop == 0 && kFieldClickToStop == 4 && kFieldFrameSpeed == 8 &&
-              kFieldDepth == 12 && kFieldScrollX == 16 && kFieldScrollY == 20);
-static_assert(sizeof(RecordWord) == 4);
-#endif
+const RecordLayout& kLayout = kRecordLayout;
+const RecordWord kSpriteX = kLayout.spriteX;
+const RecordWord kSpriteY = kLayout.spriteY;
+const RecordWord kSpritePriority = kLayout.spritePriority;
+const RecordWord kSpriteGroup = kLayout.spriteGroup;
+const RecordWord kSpritePicture = kLayout.spritePicture;
+const RecordWord kFieldBackdrop = kLayout.fieldBackdrop;
+const RecordWord kFieldClickToStop = kLayout.fieldClickToStop;
+const RecordWord kFieldFrameSpeed = kLayout.fieldFrameSpeed;
+const RecordWord kFieldDepth = kLayout.fieldDepth;
+const RecordWord kFieldScrollX = kLayout.fieldScrollX;
+const RecordWord kFieldScrollY = kLayout.fieldScrollY;
 
 // Surface accessor selectors: the index ctlPosSetter takes.
 constexpr RecordWord kLeft = 0, kTop = 1, kWidth = 2, kHeight = 3;
@@ -84,7 +72,7 @@ RecordWord gSpriteClass[zuno::class_record::kWords] = {
     /* 0 version */ zuno::kInterfaceVersion,
     /* 1 name */ Text("Sprite"),
     /* 2 */ 0,
-    /* 3 dataSize */ sizeof(SpriteData),
+    /* 3 dataSize */ kLayout.spriteSize,
     /* 4 dataOffset, written by the host */ 0,
     /* 5 constructor */ Function(SpriteConstructor),
     /* 6 */ 0,
@@ -147,7 +135,7 @@ RecordWord gFieldHooks[zuno::hook::kWords] = {
 RecordWord gFieldControl[zuno::control_record::kWords] = {
     /* 0 version */ zuno::kInterfaceVersion,
     /* 1 name */ Text("Blitfield"),
-    /* 2 dataSize */ sizeof(BlitfieldState),
+    /* 2 dataSize */ kLayout.fieldSize,
     /* 3 */ 0,
     /* 4-7 */ 188,
     189,

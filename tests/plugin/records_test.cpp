@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/blitfield_state.h"
-#include "engine/published.h"
+#include "plugin/published.h"
 #include "engine/sprite_data.h"
 #include "plugin/event_records.h"
 #include "plugin/records.h"
