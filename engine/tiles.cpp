@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "engine/blitfield.h"
 #include "gfx/blitter.h"
@@ -33,6 +34,11 @@ int64_t Mod(int64_t a, int64_t m) noexcept {
   return r < 0 ? r + m : r;
 }
 
+int32_t Clamp32(int64_t v) noexcept {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
 bool StillPainted(const OffscreenImage* image) noexcept {
   for (const ActivePaint* p = gActivePaints; p != nullptr; p = p->outer) {
     if (p->image == image) return true;
@@ -40,12 +46,38 @@ bool StillPainted(const OffscreenImage* image) noexcept {
   return false;
 }
 
-// One PaintTile event; false when the handler made the field let go of `image`.
-bool PaintOne(OffscreenImage* image, PaintTileHandlerFn handler, HostRef instance, int32_t c,
-              int32_t r, int64_t x, int64_t y) noexcept {
+// Where tile (c, r) lies in the tile buffer: from the world position of the buffer's first
+// column and row as they are now.
+int64_t PlaceX(const BlitfieldState* field, int64_t c) noexcept {
+  return kTileSize * c - (int64_t{field->scrollX} - field->tileOriginX);
+}
+int64_t PlaceY(const BlitfieldState* field, int64_t r) noexcept {
+  return kTileSize * r - (int64_t{field->scrollY} - field->tileOriginY);
+}
+
+struct TileOf {
+  const BlitfieldState* field;
+  int64_t c, r;
+};
+
+// A place beyond 32 bits lies far outside the buffer, as its nearest 32-bit value does.
+void WhereNow(const void* context, int32_t* x, int32_t* y) noexcept {
+  const auto* tile = static_cast<const TileOf*>(context);
+  *x = Clamp32(PlaceX(tile->field, tile->c));
+  *y = Clamp32(PlaceY(tile->field, tile->r));
+}
+
+// One PaintTile event for tile (c, r), taken from where the tile lies now and drawn back where
+// it lies once the handler has returned: a handler that scrolled the buffer by whole tiles has
+// moved it. False when the handler made the field let go of `image`.
+bool PaintOne(const BlitfieldState* field, OffscreenImage* image, PaintTileHandlerFn handler,
+              int64_t c, int64_t r) noexcept {
   ActivePaint paint{image, false, gActivePaints};
   gActivePaints = &paint;
-  image->PaintTile(handler, instance, c, r, static_cast<int32_t>(x), static_cast<int32_t>(y));
+  const TileOf tile{field, c, r};
+  image->PaintMovingTile(handler, field->instance, static_cast<int32_t>(c), static_cast<int32_t>(r),
+                         Clamp32(PlaceX(field, c)), Clamp32(PlaceY(field, r)),
+                         BlockPlace{&WhereNow, &tile});
   gActivePaints = paint.outer;
   if (!paint.retired) return true;
   if (!StillPainted(image)) delete image;
@@ -105,22 +137,9 @@ bool PaintTiles(BlitfieldState* field, int32_t bx, int32_t by, int32_t w, int32_
   const auto handler = reinterpret_cast<PaintTileHandlerFn>(
       host::GetEventInstance(field->instance, events::PaintTile()));
   if (handler == nullptr) return true;
-  const HostRef instance = field->instance;
   for (int64_t r = r0; r <= r1; ++r) {
     for (int64_t c = c0; c <= c1; ++c) {
-      const int32_t scrollX = field->scrollX, scrollY = field->scrollY;
-      const int32_t originX = field->tileOriginX, originY = field->tileOriginY;
-      if (!PaintOne(buffer, handler, instance, static_cast<int32_t>(c), static_cast<int32_t>(r),
-                    px0 + kTile * (c - c0), py0 + kTile * (r - r0))) {
-        return false;
-      }
-      // A handler that scrolled has had its tile drawn back where the tile used to be, over
-      // another tile, and the rest of this range is placed for the old view: paint the whole
-      // buffer again for the view as it is now.
-      if (field->scrollX != scrollX || field->scrollY != scrollY || field->tileOriginX != originX ||
-          field->tileOriginY != originY) {
-        return PaintAllTiles(field);
-      }
+      if (!PaintOne(field, buffer, handler, c, r)) return false;
     }
   }
   return true;

@@ -24,6 +24,13 @@ class OffscreenBase {
   virtual bool IsOpaque(int16_t x, int16_t y) const noexcept = 0;
 };
 
+// Where a block of an image lies once a PaintTile handler has returned, for images whose blocks
+// the handler may move (the tile buffer, when it scrolls): `where` fills in the block's corner.
+struct BlockPlace {
+  void (*where)(const void* context, int32_t* x, int32_t* y) noexcept;
+  const void* context;
+};
+
 class OffscreenImage final : public OffscreenBase {
  public:
   // From a host picture, at `depth`, with a mask when `masked` is non-zero.
@@ -36,6 +43,10 @@ class OffscreenImage final : public OffscreenBase {
 
   void PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos, int32_t ypos,
                  int32_t x, int32_t y) noexcept override;
+  // PaintTile, with the picture drawn back where `after` says the block lies once the handler
+  // has returned.
+  void PaintMovingTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos, int32_t ypos,
+                       int32_t x, int32_t y, const BlockPlace& after) noexcept;
   void Scroll(int16_t dh, int16_t dv) noexcept override;
   bool IsOpaque(int16_t x, int16_t y) const noexcept override;
 

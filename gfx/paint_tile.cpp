@@ -39,10 +39,19 @@ void DrawPictureBack(HDC self, HBITMAP store, HostRef picture, int32_t x, int32_
   SelectObject(self, previous);
 }
 
+// The block stays where it was.
+void Unmoved(const void*, int32_t*, int32_t*) noexcept {}
+
 }  // namespace
 
 void OffscreenImage::PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos,
                                int32_t ypos, int32_t x, int32_t y) noexcept {
+  PaintMovingTile(handler, handlerArg, xpos, ypos, x, y, BlockPlace{&Unmoved, nullptr});
+}
+
+void OffscreenImage::PaintMovingTile(PaintTileHandlerFn handler, HostRef handlerArg, int32_t xpos,
+                                     int32_t ypos, int32_t x, int32_t y,
+                                     const BlockPlace& after) noexcept {
   if (handler == nullptr || bitmap == nullptr) return;
   // The handler may run anything, even what destroys this image: from the call on, only these
   // copies are used, and the bitmap is not held selected while it runs.
@@ -61,7 +70,9 @@ void OffscreenImage::PaintTile(PaintTileHandlerFn handler, HostRef handlerArg, i
   handler(handlerArg, g, xpos, ypos);
   if (g != nullptr) host::ZUNOUnlockObject(g);
   // Only a picture that took the block's pixels is drawn back: any other would lay stale
-  // pixels (another tile's, or a new picture's black) over the block.
+  // pixels (another tile's, or a new picture's black) over the block. It goes where the block
+  // lies now.
+  after.where(after.context, &x, &y);
   if (filled) DrawPictureBack(self, store, picture, x, y);
   if (self != nullptr) DeleteDC(self);
 #if defined(_WIN32)

@@ -452,11 +452,50 @@ TEST_F(TilesTest, HandlerThatScrollsInTheMiddleOfAStrip) {
       host().Call(self, "Scroll", {65, 7});
     }
   });
+  painted_.clear();
   Scroll(65, 0);
   EXPECT_FALSE(once);
+  // The inner scroll shifts the buffer and paints column 12; the rest of column 11 follows one
+  // tile further left, and the tile under way is drawn back where it went.
+  EXPECT_EQ(painted_, Then(Then(RowByRow(11, 11, -1, 3), Column(12)), RowByRow(11, 11, 4, 9)));
   host().Call(field_, "Update");
   ExpectViewShowsTiles();
   Scroll(-200, -50);
+  ExpectViewShowsTiles();
+}
+
+// A scroll by less than a tile's worth of margin moves no tile: the build goes on as it was.
+TEST_F(TilesTest, HandlerThatScrollsAPixelAtOneTileOfABuild) {
+  int scrolls = 0;
+  OpenTiled([&](Ref self, Ref, int32_t c, int32_t r) {
+    if (c == 0 && r == 0) {
+      ++scrolls;
+      host().Call(self, "Scroll", {1, 0});
+    }
+  });
+  EXPECT_EQ(scrolls, 1);
+  EXPECT_EQ(painted_, RowByRow(-1, 11, -1, 9));
+  EXPECT_EQ(State().scrollX, 1);
+  host().Call(field_, "Update");
+  ExpectViewShowsTiles();
+}
+
+// Every event scrolls by 1. The 65th takes the origin past 128: the buffer shifts by a tile and
+// the new column (11, rows -1 to 9, each scrolling again) is painted inside that handler; the
+// rest of the build is placed one tile further left. The same once more for column 12 at the
+// 53rd event after that.
+TEST_F(TilesTest, HandlerThatScrollsOnEveryEventOfABuild) {
+  OpenTiled([&](Ref self, Ref, int32_t, int32_t) { host().Call(self, "Scroll", {1, 0}); });
+  const std::vector<Tile> all = RowByRow(-1, 11, -1, 9);
+  std::vector<Tile> want(all.begin(), all.begin() + 65);
+  want = Then(want, Column(11));
+  want.insert(want.end(), all.begin() + 65, all.begin() + 65 + 53);
+  want = Then(want, Column(12));
+  want.insert(want.end(), all.begin() + 65 + 53, all.end());
+  EXPECT_EQ(painted_, want);
+  EXPECT_EQ(State().scrollX, 165);
+  EXPECT_EQ(State().tileOriginX, 101);
+  host().Call(field_, "Update");
   ExpectViewShowsTiles();
 }
 
