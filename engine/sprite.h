@@ -1,5 +1,5 @@
 // Sprite operations used inside the engine. The published hooks and accessors of the Sprite
-// class (engine/published.h) are thin shells around these.
+// class (plugin/published.h) are thin shells around these.
 #pragma once
 
 #include <cstdint>
