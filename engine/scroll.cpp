@@ -4,10 +4,11 @@
 //     would take ScrollX or ScrollY past it stops at the range's end, so that the world x of the
 //     tile buffer's column 0 stays a multiple of 64 and the tile buffer stays right.
 //   - The tile buffer follows in whole tiles: per 64 pixels by which its origin leaves 0..128 it
-//     shifts by one tile in place and paints the one new column (row). A move that would shift
-//     it by its whole width or height or more repaints every tile once instead (as a build does,
-//     row by row) and leaves the origin where the tile-by-tile steps would have, so that a
-//     scroll of any size costs at most one full repaint.
+//     shifts by one tile in place and paints the one new column (row). Of more steps than the
+//     buffer has columns (rows), only the last ones paint what stays in the buffer: the earlier
+//     ones are taken at once, by moving the origin alone, on both axes before any column is
+//     painted. So a scroll of any size paints at most one buffer's worth of columns and one of
+//     rows, and the origin ends where the step-by-step loop leaves it.
 //   - The frame buffer is shifted in place before any PaintTile handler runs, so that whatever a
 //     handler draws into the view (the PaintTile method, Update) lands at the new position; the
 //     strips the shift uncovered are refilled from the tile buffer once the tiles are in.
@@ -21,12 +22,12 @@
 #include "engine/blitfield.h"
 #include "engine/compose.h"
 #include "engine/dirty_grid.h"
-#include "plugin/published.h"
 #include "engine/sprite_list.h"
 #include "engine/tiles.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
 #include "plugin/host_entries.h"
+#include "plugin/published.h"
 
 namespace blitfield {
 
@@ -52,15 +53,13 @@ int64_t StepsBack(int64_t origin) noexcept {
   return 0;
 }
 
-// The origin those steps reach.
-int64_t Settled(int64_t origin) noexcept {
-  return origin < 0 ? origin + kTile * StepsBack(origin) : origin - kTile * StepsBack(origin);
-}
-
-// The steps would shift the buffer by its whole extent or more.
-bool ShiftsAll(int64_t origin, int64_t extent) noexcept {
-  const int64_t steps = StepsBack(origin);
-  return steps > 0 && steps * kTile >= extent;
+// Steps whose column (row) the rest of the same scroll would shift out again: all but the last
+// as many as the buffer's `extent` holds tiles. They are taken at once, without shifting the
+// buffer (the steps that follow replace every tile it holds) and without painting.
+int64_t SkipUnseen(int64_t origin, int64_t extent) noexcept {
+  const int64_t skipped = StepsBack(origin) - extent / kTile;
+  if (skipped <= 0) return origin;
+  return origin < 0 ? origin + kTile * skipped : origin - kTile * skipped;
 }
 
 int16_t Shift16(int64_t v) noexcept {
@@ -99,24 +98,17 @@ bool SettleAxis(BlitfieldState* field, bool rows, bool* rebuilt) noexcept {
 // lost its tile buffer.
 bool MoveTiles(BlitfieldState* field, int64_t mx, int64_t my, bool* rebuilt) noexcept {
   const OffscreenImage* buffer = field->tileBuffer;
-  const int64_t ox = int64_t{field->tileOriginX} + mx;
-  const int64_t oy = int64_t{field->tileOriginY} + my;
-  if (ShiftsAll(ox, buffer->width) || ShiftsAll(oy, buffer->height)) {
-    field->scrollX = static_cast<int32_t>(field->scrollX + mx);
-    field->tileOriginX = static_cast<int32_t>(Settled(ox));
-    field->scrollY = static_cast<int32_t>(field->scrollY + my);
-    field->tileOriginY = static_cast<int32_t>(Settled(oy));
-    if (!PaintAllTiles(field)) *rebuilt = true;
-    return IsLive(field) && field->tileBuffer != nullptr;
-  }
   // Both axes move before any column is painted: the frame buffer already shows the new view,
   // and a handler that draws into it (the PaintTile method, Update, a Run) must find the scroll
   // position that it shows. The origin may lie outside 0..128 until its axis settles; the world
-  // place of every tile-buffer pixel stays right meanwhile.
+  // place of every tile-buffer pixel stays right meanwhile, except after steps skipped on that
+  // axis, whose remaining steps replace every tile.
   field->scrollX = static_cast<int32_t>(field->scrollX + mx);
-  field->tileOriginX = static_cast<int32_t>(ox);
+  field->tileOriginX =
+      static_cast<int32_t>(SkipUnseen(int64_t{field->tileOriginX} + mx, buffer->width));
   field->scrollY = static_cast<int32_t>(field->scrollY + my);
-  field->tileOriginY = static_cast<int32_t>(oy);
+  field->tileOriginY =
+      static_cast<int32_t>(SkipUnseen(int64_t{field->tileOriginY} + my, buffer->height));
   if (!SettleAxis(field, false, rebuilt)) return false;
   return SettleAxis(field, true, rebuilt);
 }

@@ -140,13 +140,24 @@ TEST_P(ScrollCaseTest, PaintsTheNewTilesAndShowsTheWorld) {
   ExpectViewShowsTiles();
 }
 
-// Whole columns from c0 to c1 (either way), one after the other.
-std::vector<Tile> Columns(int32_t c0, int32_t c1) {
+// Columns from c0 to c1 (either way), one after the other, each of rows r0 to r1.
+std::vector<Tile> Columns(int32_t c0, int32_t c1, int32_t r0 = -1, int32_t r1 = 9) {
   std::vector<Tile> tiles;
   const int32_t step = c1 >= c0 ? 1 : -1;
   for (int32_t c = c0;; c += step) {
-    for (const Tile& t : Column(c)) tiles.push_back(t);
+    for (const Tile& t : RowByRow(c, c, r0, r1)) tiles.push_back(t);
     if (c == c1) break;
+  }
+  return tiles;
+}
+
+// Rows from r0 to r1 (either way), one after the other, each of columns c0 to c1.
+std::vector<Tile> Rows(int32_t r0, int32_t r1, int32_t c0, int32_t c1) {
+  std::vector<Tile> tiles;
+  const int32_t step = r1 >= r0 ? 1 : -1;
+  for (int32_t r = r0;; r += step) {
+    for (const Tile& t : RowByRow(c0, c1, r, r)) tiles.push_back(t);
+    if (r == r1) break;
   }
   return tiles;
 }
@@ -168,19 +179,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Ten columns one after the other.
         ScrollCase{700, 0, Columns(11, 20), 124, 64}, ScrollCase{-700, 0, Columns(-2, -11), 4, 64},
         ScrollCase{300, 200, Then(Columns(11, 14), RowByRow(3, 15, 9, 11)), 108, 72},
-        // Eleven steps still go tile by tile; twelve would shift the 768-pixel buffer by its
-        // whole width, so every tile is painted once instead, as a build does.
-        ScrollCase{768, 0, Columns(11, 21), 128, 64},
-        ScrollCase{769, 0, RowByRow(11, 23, -1, 9), 65, 64},
-        ScrollCase{-768, 0, Columns(-2, -12), 0, 64},
-        ScrollCase{-769, 0, RowByRow(-13, -1, -1, 9), 63, 64},
-        // Ten row steps would shift the 640-pixel-high buffer by its whole height.
-        ScrollCase{0, 641, RowByRow(-1, 11, 9, 19), 64, 65},
-        // A small column step and a huge row step: one repaint, nothing before it.
-        ScrollCase{65, 100000, RowByRow(0, 12, 1561, 1571), 65, 96},
-        ScrollCase{1000000000, 0, RowByRow(15624998, 15625010, -1, 9), 128, 64},
-        ScrollCase{INT_MIN, 0, RowByRow(-33554432, -33554420, -1, 9), 0, 64},
-        ScrollCase{INT_MAX, INT_MIN, RowByRow(33554430, 33554442, -33554432, -33554422), 127, 0}));
+        // Twelve steps, as many as the 768-pixel buffer has columns: tile by tile, each column
+        // still held at the end. Of thirteen or more only the last twelve are painted; the
+        // earlier ones would be shifted out again by the same scroll.
+        ScrollCase{768, 0, Columns(11, 21), 128, 64}, ScrollCase{769, 0, Columns(11, 22), 65, 64},
+        ScrollCase{833, 0, Columns(12, 23), 65, 64}, ScrollCase{-768, 0, Columns(-2, -12), 0, 64},
+        ScrollCase{-769, 0, Columns(-2, -13), 63, 64},
+        ScrollCase{-833, 0, Columns(-3, -14), 63, 64},
+        // Ten row steps, as many as the 640-pixel-high buffer has rows.
+        ScrollCase{0, 641, Rows(9, 18, -1, 11), 64, 65},
+        ScrollCase{0, 705, Rows(10, 19, -1, 11), 64, 65},
+        // The 1552 row steps that the last ten shift out again are taken first, before the
+        // column is painted over rows that the last ten replace in turn.
+        ScrollCase{65, 100000, Then(Columns(11, 11, 1551, 1561), Rows(1561, 1570, 0, 12)), 65, 96},
+        ScrollCase{1000000000, 0, Columns(15624998, 15625009), 128, 64},
+        ScrollCase{INT_MIN, 0, Columns(-33554421, -33554432), 0, 64},
+        ScrollCase{INT_MAX, INT_MIN,
+                   Then(Columns(33554430, 33554441, -33554422, -33554412),
+                        Rows(-33554423, -33554432, 33554430, 33554442)),
+                   127, 0}));
 
 TEST_F(TilesTest, ScrollZeroDoesNothingAtAll) {
   OpenTiled();
