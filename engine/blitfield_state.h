@@ -36,8 +36,10 @@ struct BlitfieldState {
   ScreenTarget* screen;
   int32_t tileOriginX;  // x inside tileBuffer of the view's left edge
   int32_t tileOriginY;
-  uint8_t running;  // 1 while Run loops
-  uint8_t closed;   // 1 once the close hook has run: nothing is made any more
+  uint8_t running;     // 1 while Run loops
+  uint8_t closed;      // 1 once the close hook has run: nothing is made any more
+  uint8_t frameDepth;  // Run and Update calls under way (engine/nesting.h)
+  uint8_t tileDepth;   // Scroll and PaintTile method calls under way
   int32_t gridRows;
   int32_t gridColumns;
   uint8_t* gridCells;  // gridRows x gridColumns, row by row; 1 = copy to the screen

@@ -11,12 +11,13 @@
 #include "engine/blitfield.h"
 #include "engine/compose.h"
 #include "engine/dirty_grid.h"
-#include "plugin/published.h"
+#include "engine/nesting.h"
 #include "engine/sprite_list.h"
 #include "engine/tiles.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
 #include "plugin/host_entries.h"
+#include "plugin/published.h"
 
 namespace blitfield {
 
@@ -90,9 +91,11 @@ void ZUNO_CALL BlitfieldPaintTileMethod(HostRef instance, int32_t xpos, int32_t 
   using namespace blitfield;
   BlitfieldState* field = BlitfieldStateOf(instance);
   if (field == nullptr || !IsLive(field)) return;
+  if (!EnterNested(field->tileDepth)) return;
   // The PaintTile handler may close the window; this use keeps the record until the end.
   host::ZUNOLockObject(instance);
   RepaintTile(field, xpos, ypos);
+  LeaveNested(field->tileDepth);
   host::ZUNOUnlockObject(instance);
 }
 

@@ -18,11 +18,12 @@
 #include "engine/collisions.h"
 #include "engine/compose.h"
 #include "engine/keymap.h"
-#include "plugin/published.h"
+#include "engine/nesting.h"
 #include "gfx/offscreen_image.h"
 #include "platform/win32.h"
 #include "plugin/event_records.h"
 #include "plugin/host_entries.h"
+#include "plugin/published.h"
 
 namespace blitfield {
 
@@ -117,6 +118,7 @@ extern "C" {
 void ZUNO_CALL BlitfieldRunMethod(HostRef instance) noexcept {
   BlitfieldState* field = blitfield::BlitfieldStateOf(instance);
   if (field == nullptr || !blitfield::IsLive(field)) return;
+  if (!blitfield::EnterNested(field->frameDepth)) return;
   // Closing the window from inside the loop drops the window's use of the control; this use
   // keeps the record in place until the loop has let go of it.
   blitfield::host::ZUNOLockObject(instance);
@@ -125,6 +127,7 @@ void ZUNO_CALL BlitfieldRunMethod(HostRef instance) noexcept {
     field->running = 1;
     blitfield::Loop(field);
   }
+  blitfield::LeaveNested(field->frameDepth);
   blitfield::host::ZUNOUnlockObject(instance);
 }
 
@@ -136,9 +139,11 @@ void ZUNO_CALL BlitfieldStopMethod(HostRef instance) noexcept {
 void ZUNO_CALL BlitfieldUpdateMethod(HostRef instance) noexcept {
   BlitfieldState* field = blitfield::BlitfieldStateOf(instance);
   if (field == nullptr || !blitfield::IsLive(field)) return;
+  if (!blitfield::EnterNested(field->frameDepth)) return;
   blitfield::host::ZUNOLockObject(instance);
   blitfield::CheckBounds(field);
   if (blitfield::IsLive(field)) blitfield::PerformFrame(field);
+  blitfield::LeaveNested(field->frameDepth);
   blitfield::host::ZUNOUnlockObject(instance);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/blitfield.h"
 #include "engine/compose.h"
 #include "engine/dirty_grid.h"
+#include "engine/nesting.h"
 #include "engine/sprite_list.h"
 #include "engine/tiles.h"
 #include "gfx/blitter.h"
@@ -201,11 +202,13 @@ void ZUNO_CALL BlitfieldScrollMethod(HostRef instance, int32_t dx, int32_t dy) n
   using namespace blitfield;
   BlitfieldState* field = BlitfieldStateOf(instance);
   if (field == nullptr || !IsLive(field) || (dx == 0 && dy == 0)) return;
+  if (!EnterNested(field->tileDepth)) return;
   // PaintTile handlers may close the window; this use keeps the record until the end.
   host::ZUNOLockObject(instance);
   ScrollBy(field, dx, dy);
   // During Run the next frame shows the new position.
   if (IsLive(field) && HasBuffers(field) && field->running == 0) ComposeFrame(field);
+  LeaveNested(field->tileDepth);
   host::ZUNOUnlockObject(instance);
 }
 

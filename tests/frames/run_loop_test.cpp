@@ -3,6 +3,7 @@
 // closed while their loop runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -307,6 +308,34 @@ TEST_F(RunLoopTest, UpdateInsideNextFrameRaisesItAgain) {
   });
   Run();
   EXPECT_EQ(frames_.size(), 2u);
+}
+
+// A NextFrame handler that calls Update, or Stop and then Run, with no guard: 64 of them run
+// nested on the field, and the 65th call does nothing at all, not even look at the control's
+// size. Then everything unwinds.
+TEST_F(RunLoopTest, UnguardedFrameInsideNextFrameStopsSixtyFourDeep) {
+  for (const std::string method : {"Update", "Run"}) {
+    SCOPED_TRACE(method);
+    ResetHost();
+    OpenField();
+    host().Call(field_, "Update");  // the buffers are built
+    host().ClearLogs();
+    host().Call(field_, "Update");
+    const int boundsPerFrame = host().CallCount("GetControlBounds");
+    int frames = 0, depth = 0, deepest = 0;
+    host().OnEvent(field_, "NextFrame", [&](Ref self) {
+      ++frames;
+      deepest = std::max(deepest, ++depth);
+      if (method == "Run") host().Call(self, "Stop");
+      host().Call(self, method);
+      --depth;
+    });
+    host().ClearLogs();
+    host().Call(field_, method);
+    EXPECT_EQ(frames, 64);
+    EXPECT_EQ(deepest, 64);
+    EXPECT_EQ(host().CallCount("GetControlBounds"), 64 * boundsPerFrame);
+  }
 }
 
 // ---- Fields that change or close under the loop -------------------------------------------

@@ -554,6 +554,28 @@ Rgb Through16Bits(Rgb c) {
   return Rgb{five(c.r), five(c.g), five(c.b)};
 }
 
+// A handler that calls the PaintTile method for its own tile with no guard: the Scroll and
+// PaintTile methods together run 64 deep on the field, and the 65th call does nothing.
+TEST_F(TilesTest, HandlerThatRepaintsItsOwnTileStopsSixtyFourDeep) {
+  bool armed = false;
+  OpenTiled([&](Ref self, Ref, int32_t c, int32_t r) {
+    if (armed) host().Call(self, "PaintTile", {c, r});
+  });
+  armed = true;
+  painted_.clear();
+  host().Call(field_, "PaintTile", {2, 3});
+  EXPECT_EQ(painted_, std::vector<Tile>(64, Tile{2, 3}));
+  // Under a scroll each tile of the new column starts 63 more.
+  painted_.clear();
+  Scroll(65, 0);
+  std::vector<Tile> want;
+  for (const Tile& t : Column(11)) want.insert(want.end(), 64, t);
+  EXPECT_EQ(painted_, want);
+  armed = false;
+  host().Call(field_, "Update");
+  ExpectViewShowsTiles();
+}
+
 TEST_F(TilesTest, HandlerThatRebuildsTheBuffersDuringAScroll) {
   bool once = true;
   // Column 12 comes in at the second of three steps, while the origin still lies beyond 128.
