@@ -52,22 +52,23 @@ int16_t Shift16(int64_t v) noexcept {
   return static_cast<int16_t>(v);
 }
 
+// MEND(far scroll): of more steps back into 0..128 than the buffer holds tiles on an axis, the
+// earlier ones would paint columns (rows) that the later ones shift out again: they are taken at
+// once by moving the origin alone, so that only the last ones, one buffer's worth, are painted.
+int32_t SkipUnseen(int64_t origin, int64_t extent) noexcept {
+  int64_t steps = 0;
+  if (origin < 0) steps = (-origin + kTile - 1) / kTile;
+  if (origin > 2 * kTile) steps = (origin - 2 * kTile + kTile - 1) / kTile;
+  const int64_t skipped = steps - extent / kTile;
+  if (skipped > 0) origin = origin < 0 ? origin + kTile * skipped : origin - kTile * skipped;
+  return static_cast<int32_t>(origin);
+}
+
 // One tile column (row) per 64 pixels by which the origin lies outside 0..128: the buffer
 // shifts by a tile and the column (row) at the edge it uncovered is painted. False once the
 // field has closed or lost its tile buffer.
 bool Settle(BlitfieldState& f, bool rows, bool* rebuilt) noexcept {
   int32_t& origin = rows ? f.tileOriginY : f.tileOriginX;
-  if (f.tileBuffer == nullptr) return false;
-  // MEND(far scroll): steps whose column would be shifted out again by this same scroll are
-  // taken without painting; only the last ones, as many as the buffer holds, are painted.
-  const int64_t held = (rows ? f.tileBuffer->height : f.tileBuffer->width) / kTile;
-  int64_t steps = 0;
-  if (origin < 0) steps = (-int64_t{origin} + kTile - 1) / kTile;
-  if (origin > 2 * kTile) steps = (int64_t{origin} - 2 * kTile + kTile - 1) / kTile;
-  if (steps > held) {
-    const int64_t skipped = steps - held;
-    origin = static_cast<int32_t>(origin < 0 ? origin + kTile * skipped : origin - kTile * skipped);
-  }
   while (true) {
     OffscreenImage* buffer = f.tileBuffer;
     if (f.closed != 0 || buffer == nullptr) return false;
@@ -131,9 +132,9 @@ void ScrollBy(BlitfieldState& f, int32_t dx, int32_t dy) noexcept {
   // any handler runs, so what a handler draws into the view lands where the view shows it.
   if (f.frameBuffer != nullptr) f.frameBuffer->Scroll(Shift16(-mx), Shift16(-my));
   f.scrollX = static_cast<int32_t>(f.scrollX + mx);
-  f.tileOriginX = static_cast<int32_t>(f.tileOriginX + mx);
+  f.tileOriginX = SkipUnseen(int64_t{f.tileOriginX} + mx, f.tileBuffer->width);
   f.scrollY = static_cast<int32_t>(f.scrollY + my);
-  f.tileOriginY = static_cast<int32_t>(f.tileOriginY + my);
+  f.tileOriginY = SkipUnseen(int64_t{f.tileOriginY} + my, f.tileBuffer->height);
   bool rebuilt = false;
   if (!Settle(f, false, &rebuilt) || !Settle(f, true, &rebuilt)) return;
   if (f.frameBuffer == nullptr || f.blitter == nullptr) return;
