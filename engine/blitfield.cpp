@@ -13,7 +13,7 @@
 #include "engine/collisions.h"
 #include "engine/compose.h"
 #include "engine/image_cache.h"
-#include "plugin/published.h"
+#include "engine/nesting.h"
 #include "engine/sprite.h"
 #include "engine/sprite_epoch.h"
 #include "engine/sprite_list.h"
@@ -23,6 +23,7 @@
 #include "gfx/screen_target.h"
 #include "plugin/event_records.h"
 #include "plugin/host_entries.h"
+#include "plugin/published.h"
 
 namespace blitfield {
 
@@ -31,6 +32,13 @@ namespace {
 constexpr uint32_t kSpriteListStep = 64;
 constexpr uint32_t kImageCacheStep = 16;
 constexpr int32_t kTileMargin = 64;
+
+// Builds under way, on any field: a PaintTile handler that sets Depth or Backdrop starts a
+// build inside the build that raised it. One nested deeper than kNestingLimit does nothing, so
+// such a handler cannot recurse until the stack runs out.
+uint8_t gBuildDepth = 0;
+
+void BuildBuffers(BlitfieldState* field) noexcept;
 
 int32_t MapDepth(int32_t v) noexcept {
   if (v <= 0) return 0;
@@ -121,6 +129,14 @@ void RebuildHoldingControl(BlitfieldState* field) noexcept {
 
 void RebuildBuffers(BlitfieldState* field) noexcept {
   if (field == nullptr || !IsLive(field) || field->blitter == nullptr) return;
+  if (!EnterNested(gBuildDepth)) return;
+  BuildBuffers(field);
+  LeaveNested(gBuildDepth);
+}
+
+namespace {
+
+void BuildBuffers(BlitfieldState* field) noexcept {
   const Blitter* blitter = field->blitter;
   int32_t width = 0;
   int32_t height = 0;
@@ -158,6 +174,8 @@ void RebuildBuffers(BlitfieldState* field) noexcept {
     if (s->visible) s->changed = 1;
   }
 }
+
+}  // namespace
 
 }  // namespace blitfield
 

@@ -61,6 +61,8 @@ void RebuildHoldingControl(BlitfieldState& f) noexcept {
   host::ZUNOUnlockObject(instance);
 }
 
+void BuildBuffers(BlitfieldState& f) noexcept;
+
 int32_t MapDepth(int32_t v) noexcept {
   if (v <= 0) return 0;
   if (v <= 8) return 8;
@@ -68,10 +70,23 @@ int32_t MapDepth(int32_t v) noexcept {
   return 32;
 }
 
+// MEND(nesting limit): a PaintTile handler that sets Depth or Backdrop starts a build inside
+// the build that raised it; builds nested more than 64 deep, on any field, do nothing.
+int32_t gBuildDepth = 0;
+
 }  // namespace
 
 void RebuildBuffers(BlitfieldState& f) noexcept {
   if (f.closed != 0 || f.blitter == nullptr) return;  // MEND(closed field)
+  if (gBuildDepth >= kNestingLimit) return;
+  gBuildDepth += 1;
+  BuildBuffers(f);
+  gBuildDepth -= 1;
+}
+
+namespace {
+
+void BuildBuffers(BlitfieldState& f) noexcept {
   f.buildCount += 1;
   HostRect r{};
   host::GetControlBounds(f.instance, &r);
@@ -100,6 +115,8 @@ void RebuildBuffers(BlitfieldState& f) noexcept {
     if (SpriteAt(f, i)->visible != 0) SpriteAt(f, i)->changed = 1;
   }
 }
+
+}  // namespace
 
 }  // namespace reference
 

@@ -5,6 +5,9 @@
 // regress-backdrop-set-to-itself).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "loop_fixture.h"
 
 namespace {
@@ -76,6 +79,39 @@ TEST_F(ReentrantBuildTest, BackdropSetToThePictureItHoldsKeepsIt) {
   ASSERT_TRUE(host().Alive(backdrop));
   host().Call(field, "Update");
   EXPECT_EQ(FieldPixel(30, 30), kRed);
+}
+
+// A PaintTile handler that changes Depth or Backdrop on every event starts a rebuild from inside
+// each rebuild; the one nested 64 deep does nothing, so the chain ends and the field is whole.
+TEST_F(ReentrantBuildTest, HandlerThatRebuildsOnEveryEventStopsSixtyFourDeep) {
+  for (const char* property : {"Depth", "Backdrop"}) {
+    SCOPED_TRACE(property);
+    ResetHost();
+    const Ref field = OpenField(180, 100);
+    const Ref red = Square(50, kRed);
+    host().Call(field, "Update");
+    int events = 0, depth = 0, deepest = 0;
+    host().OnEvent(field, "PaintTile", [&](Ref self, Ref, int32_t, int32_t) {
+      ++events;
+      deepest = std::max(deepest, ++depth);
+      if (std::string(property) == "Depth") {
+        host().Set(self, "Depth", host().Get(self, "Depth").integer == 16 ? 32 : 16);
+      } else {
+        host().Set(self, "Backdrop", red);
+      }
+      --depth;
+    });
+    host().Set(field, property,
+               std::string(property) == "Depth" ? zuno::Value{16} : zuno::Value{red});
+    EXPECT_EQ(deepest, 64);
+    // The innermost build paints all 6 x 5 of its tiles; each outer one ends after its first.
+    EXPECT_EQ(events, 63 + 6 * 5);
+    host().ClearEvent(field, "PaintTile");
+    host().Call(field, "Update");
+    if (std::string(property) == "Backdrop") {
+      EXPECT_EQ(FieldPixel(5, 5), kRed);
+    }
+  }
 }
 
 }  // namespace
