@@ -21,8 +21,9 @@ struct ImportRoute {
 int RouteImports(void* module, const ImportRoute* routes, size_t count) noexcept;
 
 // Routes the calls behind the stand-in's extras (standin_win32.cpp: the clock, the live key
-// state, debug output, and the GDI calls that make and delete bitmaps and DCs) in `module` and,
-// the first time, in the main program. Call it right after loading a module.
+// state, debug output, the GDI calls that make and delete bitmaps and DCs, and BitBlt for the
+// trace's observer) in `module` and, the first time, in the main program. Call it right after
+// loading a module.
 void RouteStandinCalls(void* module) noexcept;
 
 }  // namespace zuno::win32

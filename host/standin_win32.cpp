@@ -1,8 +1,8 @@
 // The stand-in's extras (platform/standin.h) on Windows, so that the host emulator and the tests
 // run unchanged there: windows with a procedure, the live key and mouse state, an injectable
-// clock, a sink for debug output and counts of live bitmaps and DCs. The real system does the
-// work; the programs see the emulator's clock, keys and sink through their imports, which
-// RouteStandinCalls points here after LoadLibraryA (and once in the main program).
+// clock, a sink for debug output, counts of live bitmaps and DCs and an observer of BitBlt. The
+// real system does the work; the programs see the emulator's clock, keys and sink through their
+// imports, which RouteStandinCalls points here after LoadLibraryA (and once in the main program).
 //
 // Posted input messages do not move the thread's keyboard state on Windows (only device input
 // does), so the routed PeekMessageA applies a removed key or button message to it, as device
@@ -49,6 +49,7 @@ struct System {
   HGDIOBJ(WINAPI* selectObject)(HDC, HGDIOBJ);
   BOOL(WINAPI* deleteDC)(HDC);
   BOOL(WINAPI* deleteObject)(HGDIOBJ);
+  BOOL(WINAPI* bitBlt)(HDC, int, int, int, int, HDC, int, int, DWORD);
 };
 
 const System& Sys() noexcept {
@@ -61,6 +62,7 @@ const System& Sys() noexcept {
       Real<decltype(System::selectObject)>("gdi32.dll", "SelectObject"),
       Real<decltype(System::deleteDC)>("gdi32.dll", "DeleteDC"),
       Real<decltype(System::deleteObject)>("gdi32.dll", "DeleteObject"),
+      Real<decltype(System::bitBlt)>("gdi32.dll", "BitBlt"),
   };
   return system;
 }
@@ -80,6 +82,8 @@ struct State {
   void* clockContext = nullptr;
   StandinDebugSink sink = nullptr;
   void* sinkContext = nullptr;
+  StandinBlitObserver blitObserver = nullptr;
+  void* blitContext = nullptr;
   BYTE live[256] = {};
 };
 
@@ -263,6 +267,16 @@ BOOL WINAPI RoutedDeleteObject(HGDIOBJ object) {
   return TRUE;
 }
 
+BOOL WINAPI RoutedBitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1,
+                         DWORD rop) {
+  const BOOL done = Sys().bitBlt(dest, x, y, cx, cy, src, x1, y1, rop);
+  const State& s = St();
+  if (done && s.blitObserver != nullptr) {
+    s.blitObserver(dest, x, y, cx, cy, src, x1, y1, rop, s.blitContext);
+  }
+  return done;
+}
+
 template <typename F>
 void* Address(F* function) noexcept {
   return reinterpret_cast<void*>(function);
@@ -279,6 +293,7 @@ const ImportRoute kRoutes[] = {
     {"GDI32.dll", "SelectObject", Address(&RoutedSelectObject)},
     {"GDI32.dll", "DeleteDC", Address(&RoutedDeleteDC)},
     {"GDI32.dll", "DeleteObject", Address(&RoutedDeleteObject)},
+    {"GDI32.dll", "BitBlt", Address(&RoutedBitBlt)},
 };
 
 void RouteMainProgram() noexcept {
@@ -377,6 +392,12 @@ void StandinSetDebugSink(StandinDebugSink sink, void* context) {
   RouteMainProgram();
   St().sink = sink;
   St().sinkContext = sink != nullptr ? context : nullptr;
+}
+
+void StandinSetBlitObserver(StandinBlitObserver observer, void* context) {
+  RouteMainProgram();
+  St().blitObserver = observer;
+  St().blitContext = observer != nullptr ? context : nullptr;
 }
 
 int StandinLiveBitmaps(void) {

@@ -4,6 +4,7 @@
 // Limits: a negative width or height (which Windows takes as a mirrored copy) is refused, and
 // the default bitmap of a fresh DC is never drawn into. The call is still TRUE when the
 // rectangle is clipped away.
+#include "platform/blit_observer.h"
 #include "platform/gdi_objects.h"
 
 namespace {
@@ -37,5 +38,6 @@ BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWO
   const pixels::Surface* from = standin::SelectedSurface(src, nullptr);
   if (to == nullptr || from == nullptr) return FALSE;
   if (writable) pixels::Blit(*from, x1, y1, cx, cy, *to, x, y, op);
+  standin::ObserveBlit(dest, x, y, cx, cy, src, x1, y1, rop);
   return TRUE;
 }

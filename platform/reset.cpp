@@ -1,4 +1,5 @@
 // StandinReset: the per-test state back to its start. Windows and GDI objects stay.
+#include "platform/blit_observer.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/keyboard_state.h"
@@ -10,4 +11,5 @@ void StandinReset(void) {
   standin::ClearKeyboardState();
   standin::ResetClock();
   standin::ResetDebugOutput();
+  standin::ResetBlitObserver();
 }

@@ -29,12 +29,18 @@ WIN32_SUBSET_API void StandinSetAsyncKey(int vKey, BOOL down);
 typedef void (*StandinDebugSink)(const char* text, void* context);
 WIN32_SUBSET_API void StandinSetDebugSink(StandinDebugSink sink, void* context);
 
+// Called after every BitBlt that was carried out (TRUE), with its arguments, when set; null
+// removes it. The host emulator's trace records the copies onto its windows through it.
+typedef void (*StandinBlitObserver)(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1,
+                                    DWORD rop, void* context);
+WIN32_SUBSET_API void StandinSetBlitObserver(StandinBlitObserver observer, void* context);
+
 // Live GDI objects (bitmaps) and device contexts, for leak checks.
 WIN32_SUBSET_API int StandinLiveBitmaps(void);
 WIN32_SUBSET_API int StandinLiveDCs(void);
 
-// Clears the message queue, the keyboard and async key state, and restores the wall clock and
-// the default debug sink. Windows and GDI objects are left alone.
+// Clears the message queue, the keyboard and async key state, and restores the wall clock, the
+// default debug sink and no BitBlt observer. Windows and GDI objects are left alone.
 WIN32_SUBSET_API void StandinReset(void);
 
 }  // extern "C"
