@@ -153,6 +153,7 @@ void Host::Impl::RaiseEvent(int slot, Ref instance, const Value* args, size_t co
   const EventSlot& s = eventSlots[static_cast<size_t>(slot)];
   const TypedSignature& typed = s.cls->events[s.event];
   if (options.logCalls) LogEvent(*this, s, instance, args, count);
+  if (trace != nullptr) TraceEvent(slot, instance, args, count);
   ++eventCounts[static_cast<size_t>(slot)];
 
   const Object* o = FindKind(instance, ObjectKind::kInstance);
@@ -168,6 +169,7 @@ void Host::Impl::RaiseEvent(int slot, Ref instance, const Value* args, size_t co
       s.event < o->handlers.size() ? o->handlers[s.event].get() : nullptr;
   if (handler == nullptr) return EventFault(*this, s, instance, args, count, kNoHandler);
   ++handlerDepth;  // a handler that clears or replaces itself is retired, not destroyed
+  const size_t outer = EnterProgram();
   try {
     (*handler)(instance, args, count);
   } catch (const std::exception& e) {
@@ -175,6 +177,7 @@ void Host::Impl::RaiseEvent(int slot, Ref instance, const Value* args, size_t co
   } catch (...) {
     HandlerThrew(*this, s, instance, args, count, ids, nullptr);
   }
+  LeaveProgram(outer);
   if (--handlerDepth == 0 && !retiredHandlers.empty()) retiredHandlers.clear();
 }
 

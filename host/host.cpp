@@ -59,6 +59,7 @@ Host::Host(std::string pluginPath, Options options) {
   StandinReset();
   if (h->clock.isVirtual()) StandinSetClock(&ReadVirtualClock, h);
   StandinSetDebugSink(&TakeDebugText, h);
+  if (h->options.trace != nullptr) h->StartTrace();
   h->baselineBitmaps = StandinLiveBitmaps();
   h->baselineDCs = StandinLiveDCs();
   h->hostWindow = MakeHostWindow();
@@ -74,6 +75,7 @@ Host::~Host() {
   } catch (...) {
     // Nothing may leave a destructor; the report is as far as it got.
   }
+  h->StopTrace();       // the plug-in's own teardown is no longer the program's to see
   h->library.Unload();  // the plug-in's own teardown may still reach the entries
   h->FreeEverything();
   for (const auto& w : h->windows) DestroyHostWindow(w->hwnd_);
@@ -149,7 +151,7 @@ bool Host::Runtime() const {
 Ref Host::NewInstance(std::string_view className) {
   ClassEntry* cls = impl_->FindClass(className);
   if (cls == nullptr) throw std::invalid_argument("no class " + std::string(className));
-  Object* o = impl_->NewInstance(cls);
+  Object* o = impl_->NewInstance(cls, Maker::kProgram);
   if (o == nullptr) return nullptr;
   impl_->AdoptProgramUse(o->ref);
   return o->ref;
@@ -211,7 +213,9 @@ int Host::Id(Ref object) const {
 // ---- Properties, methods, events ----
 
 Value Host::Get(Ref object, std::string_view property) {
-  return impl_->Get(object, property);
+  const Value v = impl_->Get(object, property);
+  if (impl_->trace != nullptr) impl_->TraceResult(object, property, v);
+  return v;
 }
 
 void Host::Set(Ref object, std::string_view property, Value value) {
@@ -219,7 +223,11 @@ void Host::Set(Ref object, std::string_view property, Value value) {
 }
 
 Value Host::Call(Ref object, std::string_view method, std::vector<Value> args) {
-  return impl_->Call(object, method, args);
+  const Value v = impl_->Call(object, method, args);
+  if (impl_->trace != nullptr && v.kind != Value::Kind::kNone) {
+    impl_->TraceResult(object, method, v);
+  }
+  return v;
 }
 
 void Host::OnEvent(Ref instance, std::string_view event, EventHandler handler) {
@@ -257,7 +265,7 @@ int Host::EventCount(std::string_view event) const {
 // ---- Pictures ----
 
 Ref Host::NewPicture(int32_t width, int32_t height, int32_t depth) {
-  Object* o = impl_->MakePictureObject(width, height, depth);
+  Object* o = impl_->MakePictureObject(width, height, depth, Maker::kProgram);
   if (o == nullptr) return nullptr;
   impl_->AdoptProgramUse(o->ref);
   return o->ref;

@@ -18,6 +18,8 @@
 #include "host/canvas.h"
 #include "host/plugin_loader.h"
 #include "host/ref_table.h"
+#include "host/region_checksum.h"
+#include "host/trace.h"
 #include "host/virtual_clock.h"
 #include "host/zunohost.h"
 
@@ -76,7 +78,17 @@ struct Object {
   int pictureId = 0;  // graphics: the picture it draws on, 0 for a window
   // Instances: the program's event handlers, by the class's event index (null: none).
   std::vector<std::unique_ptr<detail::ArgsHandler>> handlers;
+  // The trace (trace_recorder.cpp): its name there, the graphics made on it so far, and its
+  // use count at the last boundary that showed it.
+  trace::Word identity = 0;
+  uint32_t graphicsMade = 0;
+  int tracedUses = kNeverTraced;
+  bool usesQueued = false;  // in usesChanged
+  static constexpr int kNeverTraced = -2;
 };
+
+// Who asks for an object: its name in a trace counts among its maker's.
+enum class Maker : uint8_t { kProgram, kPlugin };
 
 // The entries behind the resolver, in the order of their call counts.
 inline constexpr size_t kEntryCount = 17;
@@ -133,9 +145,10 @@ struct Host::Impl {
     return o != nullptr && o->kind == kind ? o : nullptr;
   }
   std::string Describe(Ref ref) const;
-  Object* NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize, ClassEntry* cls = nullptr);
+  Object* NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize, ClassEntry* cls,
+                    trace::Word identity);
   // One use for the caller (or the window), placed before its constructor hook runs.
-  Object* NewInstance(ClassEntry* cls, Window* window = nullptr, Bounds bounds = {});
+  Object* NewInstance(ClassEntry* cls, Maker maker, Window* window = nullptr, Bounds bounds = {});
   void AddUse(Ref ref);
   void DropUse(Ref ref);
   void Destroy(Ref ref);
@@ -144,6 +157,7 @@ struct Host::Impl {
     if (ref == nullptr) return;
     if (Object* o = Find(ref)) {
       ++o->uses;
+      UsesChanged(o);
     } else {
       LockFault(ref);
     }
@@ -155,6 +169,8 @@ struct Host::Impl {
       UnlockFault(ref);
     } else if (--o->uses <= 0) {
       Destroy(ref);
+    } else {
+      UsesChanged(o);
     }
   }
   void LockFault(Ref ref);  // not a live object
@@ -201,6 +217,7 @@ struct Host::Impl {
   std::vector<std::unique_ptr<Window>> windows;
   HWND hostWindow = nullptr;
   Window* WindowOf(HWND hwnd) const;
+  size_t WindowIndex(const Window* window) const;  // windows.size() when not one of them
   Window* FocusWindow() const;
   HWND FocusHwnd() const;
   void ShowWindow(Window& window);
@@ -211,8 +228,10 @@ struct Host::Impl {
   Ref EntryGetControlGraphics(Ref ref);
 
   // ---- Pictures (pictures.cpp) ----
-  Object* MakePictureObject(int32_t width, int32_t height, int32_t depth);
-  Ref MakeGraphics(const std::shared_ptr<Canvas>& canvas, int pictureId);
+  Object* MakePictureObject(int32_t width, int32_t height, int32_t depth, Maker maker);
+  // `target`: the trace name of what it draws on.
+  Ref MakeGraphics(const std::shared_ptr<Canvas>& canvas, int pictureId, trace::Word target,
+                   uint32_t* madeOnTarget);
   Ref EntryNewPicture(int32_t width, int32_t height, int32_t depth);
   void* EntryGraphicsDC(Ref ref);
   void EntryLockDescription(Ref ref, int32_t* description);
@@ -230,6 +249,47 @@ struct Host::Impl {
 
   // ---- Clock ----
   VirtualClock clock;
+
+  // ---- The trace (trace_recorder.cpp); every recording call is made only while it is set ----
+  Trace* trace = nullptr;
+  size_t programBase = 0;  // inFlight's depth where program code runs now
+  uint32_t programMade = 0;
+  uint32_t pluginInstancesMade = 0;
+  uint32_t pluginPicturesMade = 0;
+  std::vector<Object*> usesChanged;   // live objects whose uses changed since the last boundary
+  std::vector<trace::Word> usesGone;  // objects a boundary showed, destroyed since
+  std::unordered_map<Ref, trace::Word> deadIdentities;
+  struct WindowTrace {
+    uint32_t graphicsMade = 0;
+    Region written;  // by copies since the last boundary
+  };
+  std::vector<WindowTrace> windowTraces;  // parallel to windows
+  std::vector<uint16_t> eventNames;       // by event slot, interned in the trace
+  trace::Word NextIdentity(ObjectKind kind, Maker maker);
+  trace::Word WordOf(Ref ref) const;
+  trace::Word WordOf(const Value& v) const;
+  void UsesChanged(Object* o) {
+    if (trace != nullptr && !o->usesQueued) {
+      o->usesQueued = true;
+      usesChanged.push_back(o);
+    }
+  }
+  void TraceGone(Object* o);  // before it is freed
+  void TraceEvent(int slot, Ref instance, const Value* args, size_t count);
+  void TraceBoundary();
+  void TraceCopy(HDC dest, int x, int y, int cx, int cy, int x1, int y1, DWORD rop);
+  void TraceResult(Ref receiver, std::string_view name, const Value& v);
+  void TraceBounds(Ref control, int32_t which, int32_t value);
+  // Program code runs from here: inside a handler or a posted action.
+  size_t EnterProgram() {
+    const size_t outer = programBase;
+    programBase = inFlight.size();
+    if (trace != nullptr) TraceBoundary();
+    return outer;
+  }
+  void LeaveProgram(size_t outer) { programBase = outer; }
+  void StartTrace();  // at construction, when options.trace is set
+  void StopTrace();
 
   // ---- Teardown (report.cpp) ----
   int baselineBitmaps = 0;

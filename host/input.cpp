@@ -36,6 +36,7 @@ void Host::Impl::RunPostedAction(intptr_t id) {
   std::function<void()> action = std::move(it->second);
   postedActions.erase(it);
   // The action runs inside the plug-in's message dispatch: nothing may be thrown through it.
+  const size_t outer = EnterProgram();
   try {
     if (action) action();
   } catch (const std::exception& e) {
@@ -43,6 +44,7 @@ void Host::Impl::RunPostedAction(intptr_t id) {
   } catch (...) {
     AddFault(FaultKind::kHandlerThrew, "a posted action threw");
   }
+  LeaveProgram(outer);
 }
 
 void Host::Impl::TakeKeyMessage(UINT message, WPARAM vk) {

@@ -21,12 +21,13 @@ std::string Host::Impl::Describe(Ref ref) const {
   return text;
 }
 
-Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize,
-                              ClassEntry* cls) {
+Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize, ClassEntry* cls,
+                              trace::Word identity) {
   auto o = std::make_unique<Object>();
   o->kind = kind;
   o->cls = cls;
   o->id = nextId++;
+  o->identity = identity;
   o->uses = 1;
   o->dataOffset = dataOffset;
   o->blockSize = kind == ObjectKind::kInstance ? dataOffset + dataSize + kCanaryTail : kHandleBlock;
@@ -35,15 +36,18 @@ Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSiz
   if (kind == ObjectKind::kInstance) std::memset(o->block.get() + dataOffset, 0, dataSize);
   o->ref = reinterpret_cast<Ref>(o->block.get());
   deadIds.erase(o->ref);  // the allocator may hand out a dead object's address again
+  if (trace != nullptr) deadIdentities.erase(o->ref);
   Object* raw = o.get();
   refTable.Insert(RefTable::Entry{reinterpret_cast<uintptr_t>(raw->ref), raw, cls, raw->id, kind});
   objects.emplace(raw->ref, std::move(o));
+  UsesChanged(raw);
   return raw;
 }
 
-Object* Host::Impl::NewInstance(ClassEntry* cls, Window* window, Bounds bounds) {
+Object* Host::Impl::NewInstance(ClassEntry* cls, Maker maker, Window* window, Bounds bounds) {
   Object* o = NewObject(ObjectKind::kInstance, cls->info.dataOffset,
-                        static_cast<size_t>(cls->info.dataSize), cls);
+                        static_cast<size_t>(cls->info.dataSize), cls,
+                        NextIdentity(ObjectKind::kInstance, maker));
   o->window = window;
   o->bounds = bounds;
   const Ref ref = o->ref;
@@ -80,13 +84,20 @@ bool Host::Impl::CheckCanary(const Object& o) {
 }
 
 void Host::Impl::AddUse(Ref ref) {
-  if (Object* o = Find(ref)) ++o->uses;
+  if (Object* o = Find(ref)) {
+    ++o->uses;
+    UsesChanged(o);
+  }
 }
 
 void Host::Impl::DropUse(Ref ref) {
   Object* o = Find(ref);
   if (o == nullptr) return;
-  if (--o->uses <= 0) Destroy(ref);
+  if (--o->uses <= 0) {
+    Destroy(ref);
+  } else {
+    UsesChanged(o);
+  }
 }
 
 void Host::Impl::Destroy(Ref ref) {
@@ -96,10 +107,14 @@ void Host::Impl::Destroy(Ref ref) {
   if (o->kind == ObjectKind::kInstance && o->cls->info.control && !o->closed) {
     o->closed = true;
     o->uses = 1;
+    UsesChanged(o);
     CallHook(o, o->cls->info.hooks[hook::kClose], "close");
     o = Find(ref);
     if (o == nullptr) return;
-    if (--o->uses > 0) return;  // the hook took uses of its own: it lives on
+    if (--o->uses > 0) {  // the hook took uses of its own: it lives on
+      UsesChanged(o);
+      return;
+    }
   }
   CheckCanary(*o);
   if (o->kind == ObjectKind::kPicture && o->descriptionLocks > 0) {
@@ -119,6 +134,7 @@ void Host::Impl::Destroy(Ref ref) {
     programRefs.erase(held, programRefs.end());
   }
   for (auto& handler : o->handlers) RetireHandler(std::move(handler));
+  if (trace != nullptr) TraceGone(o);
   const int id = o->id;
   std::unique_ptr<Object> gone = std::move(objects.at(ref));
   refTable.Erase(ref);

@@ -21,16 +21,20 @@ std::string RectText(const HostRect* r) {
 
 }  // namespace
 
-Object* Host::Impl::MakePictureObject(int32_t width, int32_t height, int32_t depth) {
+Object* Host::Impl::MakePictureObject(int32_t width, int32_t height, int32_t depth, Maker maker) {
   std::shared_ptr<Canvas> canvas = Canvas::Make(width, height, depth);
   if (!canvas) return nullptr;
-  Object* o = NewObject(ObjectKind::kPicture, 0, 0);
+  Object* o =
+      NewObject(ObjectKind::kPicture, 0, 0, nullptr, NextIdentity(ObjectKind::kPicture, maker));
   o->canvas = std::move(canvas);
+  o->madeByPlugin = maker == Maker::kPlugin;
   return o;
 }
 
-Ref Host::Impl::MakeGraphics(const std::shared_ptr<Canvas>& canvas, int pictureId) {
-  Object* o = NewObject(ObjectKind::kGraphics, 0, 0);
+Ref Host::Impl::MakeGraphics(const std::shared_ptr<Canvas>& canvas, int pictureId,
+                             trace::Word target, uint32_t* madeOnTarget) {
+  Object* o =
+      NewObject(ObjectKind::kGraphics, 0, 0, nullptr, trace::GraphicsOf(target, ++*madeOnTarget));
   o->canvas = canvas;
   o->pictureId = pictureId;
   return o->ref;
@@ -43,10 +47,8 @@ Canvas* Host::Impl::TargetCanvas(Ref target) const {
 }
 
 Ref Host::Impl::EntryNewPicture(int32_t width, int32_t height, int32_t depth) {
-  Object* o = MakePictureObject(width, height, depth);
-  if (o == nullptr) return nullptr;
-  o->madeByPlugin = true;
-  return o->ref;
+  Object* o = MakePictureObject(width, height, depth, Maker::kPlugin);
+  return o != nullptr ? o->ref : nullptr;
 }
 
 void* Host::Impl::EntryGraphicsDC(Ref ref) {
@@ -125,13 +127,13 @@ void Host::Impl::EntryDrawPicture(void* dc, Ref ref, HostRect* rect, int32_t sel
 }
 
 Ref Host::Impl::EntryPictureGraphics(Ref ref) {
-  const Object* o = FindKind(ref, ObjectKind::kPicture);
+  Object* o = FindKind(ref, ObjectKind::kPicture);
   if (o == nullptr) {
     AddFault(ref == nullptr ? FaultKind::kNullArgument : FaultKind::kDeadRef,
              "pluginPictureGraphicsGetter(" + Describe(ref) + "): not a live picture");
     return nullptr;
   }
-  return MakeGraphics(o->canvas, o->id);
+  return MakeGraphics(o->canvas, o->id, o->identity, &o->graphicsMade);
 }
 
 }  // namespace zuno

@@ -24,6 +24,7 @@ void Host::Impl::EnterPlugin(Ref receiver, const char* prefix, std::string_view 
 
 void Host::Impl::LeavePlugin() {
   inFlight.pop_back();
+  if (trace != nullptr && inFlight.size() == programBase) TraceBoundary();
   if (inFlight.empty() && guardPressedMouse) {
     guardPressedMouse = false;
     StandinSetAsyncKey(VK_LBUTTON, FALSE);
@@ -35,6 +36,7 @@ void Host::Impl::CallHook(Object* instance, RecordWord hook, const char* what) {
   const Ref ref = instance->ref;
   if (options.logCalls) hookLog.push_back(std::string(what) + "(" + Describe(ref) + ")");
   ++instance->uses;  // the instance lives through its own hook
+  UsesChanged(instance);
   EnterPlugin(ref, what);
   reinterpret_cast<HookFn>(hook)(ref);
   LeavePlugin();

@@ -72,6 +72,7 @@ const Report& Host::Impl::Finish() {
   if (finished) return report;
   for (size_t i = 0; i < windows.size(); ++i) CloseWindow(*windows[i]);
   while (!programRefs.empty()) ReleaseProgramUse(programRefs.back());
+  if (trace != nullptr) TraceBoundary();  // what is left alive
 
   std::vector<const Object*> live;
   for (const auto& [ref, o] : objects) live.push_back(o.get());

@@ -128,7 +128,7 @@ HostRef ZUNO_CALL PluginNewInstance(const char* className) noexcept {
   }
   ClassEntry* cls = h->FindClass(className);
   if (cls == nullptr) return nullptr;
-  Object* o = h->NewInstance(cls);
+  Object* o = h->NewInstance(cls, Maker::kPlugin);
   return o != nullptr ? o->ref : nullptr;
 }
 

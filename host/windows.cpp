@@ -68,6 +68,13 @@ Window* Host::Impl::WindowOf(HWND hwnd) const {
   return nullptr;
 }
 
+size_t Host::Impl::WindowIndex(const Window* window) const {
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i].get() == window) return i;
+  }
+  return windows.size();
+}
+
 Window* Host::Impl::FocusWindow() const {
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if ((*it)->open_) return it->get();
@@ -146,6 +153,7 @@ void Host::Impl::EntryCtlPosSetter(Ref ref, int32_t which, int32_t value) {
              call() + ": not a live control");
     return;
   }
+  if (trace != nullptr) TraceBounds(ref, which, value);
   switch (which) {
     case 0:
       o->bounds.left = value;
@@ -173,7 +181,9 @@ Ref Host::Impl::EntryGetControlGraphics(Ref ref) {
     return nullptr;
   }
   if (o->window == nullptr) return nullptr;  // not placed on a window: nothing to draw on
-  return MakeGraphics(std::static_pointer_cast<Canvas>(o->window->canvas_), 0);
+  const size_t w = WindowIndex(o->window);
+  return MakeGraphics(std::static_pointer_cast<Canvas>(o->window->canvas_), 0,
+                      trace::Make(trace::Space::kWindow, w + 1), &windowTraces[w].graphicsMade);
 }
 
 }  // namespace zuno
@@ -193,6 +203,7 @@ Window& Host::OpenWindow(int32_t width, int32_t height, Rgb background) {
   window->canvas_ = canvas;
   window->hwnd_ = MakeHostWindow();
   impl_->windows.push_back(std::move(window));
+  impl_->windowTraces.emplace_back();
   return *impl_->windows.back();
 }
 
@@ -203,7 +214,7 @@ Ref Host::AddControl(Window& window, std::string_view className, int32_t left, i
     throw std::invalid_argument("AddControl: no control class " + std::string(className));
   }
   if (!window.open_) throw std::invalid_argument("AddControl: the window is closed");
-  Object* o = impl_->NewInstance(cls, &window, Bounds{left, top, width, height});
+  Object* o = impl_->NewInstance(cls, Maker::kProgram, &window, Bounds{left, top, width, height});
   if (o == nullptr) return nullptr;
   const Ref ref = o->ref;
   if (window.shown_ && !o->closed) {

@@ -163,6 +163,8 @@ struct Report {
 
 // ---- The host -------------------------------------------------------------------------------
 
+class Trace;  // host/trace.h
+
 struct Options {
   std::set<std::string> withheld;  // names the resolver answers with null
   bool logCalls = true;  // keep the texts of Calls(), EventLog() and HookLog(); counts always
@@ -180,6 +182,9 @@ struct Options {
   // left button pressed and "Stop" called on every receiver of a running method; after twice the
   // limit the process aborts, so that no test hangs.
   DWORD runLimitMs = 600000;
+  // Records what the program can see of the plug-in into this trace (host/trace.h), which the
+  // program owns and keeps beyond the host; null records nothing and costs nothing.
+  Trace* trace = nullptr;
 };
 
 enum class ObjectKind : uint8_t { kInstance, kPicture, kGraphics };
