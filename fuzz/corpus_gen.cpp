@@ -405,8 +405,50 @@ Writer StopFromAnywhere() {
   return w;
 }
 
-// A tame run of moving, re-imaged and re-prioritised sprites over a scrolled backdrop, compared
-// with the from-scratch render after every frame.
+// A NextFrame handler that calls Update every time, with no guard: only the library's bound on
+// nested frames ends it, in Run, in Update and inside a collision pass.
+Writer RunawayUpdateInNextFrame() {
+  Writer w;
+  w.Header(0);
+  CollidingPair(w);
+  w.Op(fuzz::kHandler).B(Field(0)).B(fuzz::kUpdateInEveryNextFrame).B(0);
+  w.Op(fuzz::kUpdate).B(Field(0));
+  Run(w, Field(0), 2);
+  w.Op(fuzz::kHandler).B(Field(0)).B(fuzz::kUpdateInEveryNextFrame).B(1);  // the habit ends
+  w.Op(fuzz::kUpdate).B(Field(0));
+  return w;
+}
+
+// kHandler's byte for a Scroll in every PaintTile by RunawayStep(step).
+uint8_t RunawayScroll(int step) {
+  return static_cast<uint8_t>(fuzz::kScrollInEveryPaintTile + step * fuzz::kHandlerKindCount);
+}
+
+// A PaintTile handler that scrolls on every event: by a pixel across while a build paints every
+// tile, then diagonally while scrolls paint new columns and rows, then by a whole tile, so that
+// every scroll paints and nests one deeper: only the library's bound on nested scrolls ends that
+// chain.
+Writer RunawayScrollInPaintTile() {
+  Writer w;
+  w.Header(0);
+  OpenShownField(w, kField200x150, fuzz::kFieldPaintTile | fuzz::kFieldRunawayScroll);
+  Picture(w, 6, 6, 3);
+  NewSprite(w, Field(0), Pic(0), 50, 50);
+  SetField(w, Field(0), 4, 16);  // a rebuild paints every tile
+  w.Op(fuzz::kScroll).B(Field(0)).I(65).I(0);
+  // Diagonally by a pixel (RunawayStep(4)), then back up and left by a tile (RunawayStep(13)):
+  // every scroll paints, and nests one deeper, until the library's bound.
+  w.Op(fuzz::kHandler).B(Field(0)).B(RunawayScroll(4)).B(0);
+  w.Op(fuzz::kScroll).B(Field(0)).I(0).I(-64);
+  Run(w, Field(0), 2);
+  w.Op(fuzz::kHandler).B(Field(0)).B(RunawayScroll(13)).B(0);
+  w.Op(fuzz::kPaintTileCall).B(Field(0)).I(1).I(1);
+  SetField(w, Field(0), 4, 8);
+  w.Op(fuzz::kUpdate).B(Field(0));
+  return w;
+}
+
+// Moving, re-imaged and re-prioritised sprites over a scrolled backdrop and painted tiles.
 Writer Differential() {
   Writer w;
   w.Header(0);
@@ -457,6 +499,8 @@ const std::vector<std::pair<std::string, std::function<Writer()>>>& Seeds() {
       {"seed-close-mid-frame", CloseMidFrame},
       {"seed-stop-from-anywhere", StopFromAnywhere},
       {"seed-differential", Differential},
+      {"seed-runaway-update-in-nextframe", RunawayUpdateInNextFrame},
+      {"seed-runaway-scroll-in-painttile", RunawayScrollInPaintTile},
   };
   return seeds;
 }

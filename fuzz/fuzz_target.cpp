@@ -1,10 +1,10 @@
-// The libFuzzer entry: every input is one hostile host program (harness.h). The figures are
-// printed when the run ends.
+// The libFuzzer entry: every input is one hostile host program (harness.h), played in lockstep
+// on both plug-ins (lockstep.h). The figures are printed when the run ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "fuzz/harness.h"
+#include "fuzz/lockstep.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A process that ran inputs tells what they did; the one that only starts jobs says nothing.

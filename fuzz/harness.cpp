@@ -3,16 +3,10 @@
 //   [state]      what the program knows: windows, fields, sprites, pictures, armed handlers
 //   [selection]  operands that name objects
 //   [actions]    one function per opcode of script.h
-//   [handlers]   NextFrame, Collision and PaintTile, each running armed sub-programs
-//   [oracles]    after every action: structure, taint bookkeeping, the differential render
-//
-// The differential render is compared only where composition is defined to equal it: after a
-// composition that nothing has touched since (the end of Update, of Scroll outside Run, of a
-// frame of Run seen from the next frame or from Run's return), on a field that is alone on its
-// window, without a tile painting under way, and on a field whose history is "tame": distinct
-// priorities, no direct ScrollX/ScrollY writes, positions, sizes and scroll far from the 16-bit
-// limits, no host entry ever withheld, run time throughout, pictures unchanged after they were
-// handed over, and its PaintTile handler as it was when the field was made.
+//   [handlers]   NextFrame, Collision and PaintTile, each running armed sub-programs and the
+//                runaway habits
+//   [facts]      the library's state that steers the program, read on side A, replayed on B
+//   [oracles]    after every action on side A: the structure of the library's records
 #include "fuzz/harness.h"
 
 #include <algorithm>
@@ -23,45 +17,64 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/blitfield_state.h"
 #include "engine/sprite_data.h"
+#include "fuzz/lockstep.h"
 #include "fuzz/oracles.h"
-#include "fuzz/reference_render.h"
 #include "fuzz/script.h"
 #include "fuzz/tile_art.h"
-#include "gfx/offscreen_image.h"
+#include "host/trace.h"
 #include "host/zunohost.h"
 
 #ifndef BLITFIELD_PLUGIN_PATH
 #error "BLITFIELD_PLUGIN_PATH must name the plug-in library"
 #endif
+#ifndef BLITFIELD_REFERENCE_PATH
+#error "BLITFIELD_REFERENCE_PATH must name the plug-in to compare with"
+#endif
 
 namespace fuzz {
-
-Figures& Totals() {
-  static Figures figures;
-  return figures;
-}
-
-void PrintFigures() {
-  const Figures& f = Totals();
-  std::fprintf(
-      stderr,
-      "fuzz figures: %llu inputs, %llu host calls, %llu program calls, %llu frames, "
-      "%llu frames compared\n",
-      static_cast<unsigned long long>(f.inputs), static_cast<unsigned long long>(f.hostCalls),
-      static_cast<unsigned long long>(f.programCalls), static_cast<unsigned long long>(f.frames),
-      static_cast<unsigned long long>(f.framesCompared));
-}
 
 const char* PluginPath() {
   return BLITFIELD_PLUGIN_PATH;
 }
 
+const char* ReferencePath() {
+  static const char* const path = [] {
+    const char* named = std::getenv("FUZZ_REFERENCE");
+    return named != nullptr && *named != '\0' ? named : BLITFIELD_REFERENCE_PATH;
+  }();
+  return path;
+}
+
+std::string DescribeAction(const std::vector<ActionNote>& notes, int32_t number) {
+  if (number <= 0) return "the host's start, before the first action";
+  if (static_cast<size_t>(number) == notes.size() + 1) {
+    return "the end, after the last action (free sprites closed, the host finished)";
+  }
+  if (static_cast<size_t>(number) > notes.size()) return "action " + std::to_string(number);
+  const ActionNote& n = notes[static_cast<size_t>(number) - 1];
+  return "action " + std::to_string(number) + ": " + kOpNames[n.op % kOpCount] + " at byte " +
+         std::to_string(n.offset) +
+         (n.depth == 0 ? std::string(" of the input's own list")
+                       : ", program code " + std::to_string(n.depth) + " deep");
+}
+
+std::string& InputName() {
+  static std::string name;
+  return name;
+}
+
+void SetInputName(std::string name) {
+  InputName() = std::move(name);
+}
+
 void Fail(const std::string& what) {
   std::fprintf(stderr, "\n==== fuzz oracle failure ====\n%s\n", what.c_str());
+  if (!InputName().empty()) std::fprintf(stderr, "while playing %s\n", InputName().c_str());
   PrintFigures();
   std::fflush(stderr);
   std::abort();
@@ -85,12 +98,12 @@ constexpr uint64_t kMaxFrames = 400;
 constexpr int kMaxRebuilds = 24;  // property writes and scrolls that may repaint every tile
 constexpr int kMaxDepth = 6;      // program code inside program code, handlers included
 constexpr int kMaxArmed = 8;
+// Calls made by the runaway habits of handlers (script.h). They bound the work, not the nesting:
+// a chain of them is depth first and reaches the library's own bound long before.
+constexpr int kMaxRunawayUpdates = 256;
+constexpr int kMaxRunawayScrolls = 256;
 constexpr int64_t kMaxPictureArea = 1 << 16;  // pixels of a picture that is really made
 constexpr int64_t kMaxControlArea = 1 << 18;  // pixels of a control's rectangle
-constexpr int32_t kTameCoordinate = 8000;
-constexpr int32_t kTameScroll = 16000;
-constexpr int32_t kTameSize = 1024;
-constexpr int32_t kTameControl = 2048;
 
 constexpr int32_t kWindowSizes[10] = {1, 8, 63, 64, 65, 100, 130, 200, 257, 320};
 constexpr int32_t kControlSizes[16] = {1,   2,   63,  64,  65, 100, 127,   128,
@@ -111,32 +124,31 @@ struct Context {
 // [state]
 struct WindowRec {
   zuno::Window* window = nullptr;
-  int fieldsEver = 0;
 };
 
 struct FieldRec {
   Ref ref = nullptr;
   int window = -1;   // -1: made with NewInstance, on no window
-  bool art = false;  // its PaintTile handler draws the tile art, as it did from the start
+  bool art = false;  // its PaintTile handler draws the tile art
   uint32_t artSeed = 0;
-  bool taint = false;  // its history leaves the differential render undefined
+  bool updateInNextFrame = false;  // runaway habits of its handlers (script.h, HandlerKind)
+  bool scrollInPaintTile = false;
+  Step scroll{0, 0};
   int framesThisRun = 0;
   int frameCap = 0;
-  int paintDepth = 0;
-  int updateDepth = 0;
-  bool dirty = false;  // program code ran between two frames of its Run
-  int runDepth = 0;    // the program's Run calls of this field under way
+  int runDepth = 0;  // the program's Run calls of this field under way
 };
 
 struct Armed {
   EventKind event;
   int countdown;
   std::vector<uint8_t> program;
+  size_t origin;  // of the program in the input
 };
 
 class Harness {
  public:
-  Harness(const uint8_t* data, size_t size) : main_(data, size) {}
+  Harness(const uint8_t* data, size_t size, Side* side) : main_(data, size), side_(side) {}
 
   void Run();
 
@@ -161,7 +173,7 @@ class Harness {
   void MoveControl(Reader& r, const Context& ctx);
   void Post(Reader& r);
   void Arm(Reader& r);
-  void SetHandler(int f, EventKind event, bool on);
+  void SetHandler(int f, HandlerKind kind, bool on, uint8_t step = 0);
   void Invalidate(int w, bool raw);
   void CloseIfHolding(Ref sprite);
   void ExpectFaultsOf(const std::string& withheld);
@@ -181,18 +193,24 @@ class Harness {
   bool LiveField(int f) const;
   BlitfieldState* State(int f) const;
 
+  // [facts]
+  template <typename Read>
+  bool Fact(const Read& read);
+  bool Running(int f);
+  bool FreeWithPicture(Ref sprite);
+
   // [oracles]
   void Check(const char* what);
-  void UpdateTaint();
-  void CompareField(int f, const char* when);
-  bool Running(int f) const { return LiveField(f) && State(f)->running != 0; }
 
   void Count() { ++programCalls_; }
+  void PrintTrace();
   // The program's calls of the plug-in, printed when tracing.
   Value Call(Ref ref, const char* method, std::vector<Value> args = {});
   void Set(Ref ref, const char* property, Value value);
 
   Reader main_;
+  Side* side_;
+  size_t nextFact_ = 0;
   std::unique_ptr<zuno::Host> host_;
   std::vector<WindowRec> windows_;
   std::vector<FieldRec> fields_;
@@ -205,12 +223,13 @@ class Harness {
   int picturesMade_ = 0;
   int fieldsMade_ = 0;
   int rebuilds_ = 0;
+  int runawayUpdates_ = 0;
+  int runawayScrolls_ = 0;
   uint64_t frames_ = 0;
-  uint64_t compared_ = 0;
   uint64_t programCalls_ = 0;
-  bool globalTaint_ = false;
   int dispatchDepth_ = 0;
   int nesting_ = 0;                     // Exec calls under way
+  size_t printed_ = 0;                  // trace entries printed with FUZZ_TRACE
   std::set<zuno::FaultKind> expected_;  // faults that the withheld entries imply
   bool trace_ = false;                  // FUZZ_TRACE set: every action is printed
   std::string lastAction_;
@@ -224,6 +243,7 @@ void Harness::Run() {
   trace_ = std::getenv("FUZZ_TRACE") != nullptr;
   options.logCalls = trace_;
   options.runLimitMs = 200000;
+  options.trace = side_->trace;
   const uint8_t flags = main_.Byte();
   if ((flags & kWithholdSome) != 0) {
     uint32_t mask = 0;
@@ -231,45 +251,41 @@ void Harness::Run() {
     for (int i = 0; i < kEntryCount; ++i) {
       if (((mask >> i) & 1) != 0 && !NeverWithheld(i)) options.withheld.insert(kEntryNames[i]);
     }
-    globalTaint_ = globalTaint_ || !options.withheld.empty();
   }
-  if ((flags & kDesignTime) != 0) {
-    options.runtime = false;
-    globalTaint_ = true;
-  }
+  if ((flags & kDesignTime) != 0) options.runtime = false;
   if ((flags & kCoarseClock) != 0) options.autoAdvanceMs = 7;
 
-  host_ = std::make_unique<zuno::Host>(PluginPath(), options);
+  host_ = std::make_unique<zuno::Host>(side_->plugin, options);
   if (!host_->Loaded()) Fail("the plug-in did not load: " + host_->LoadError());
   for (const std::string& name : options.withheld) ExpectFaultsOf(name);
   Check("load");
   if (host_->Declarations("Blitfield") != nullptr && host_->Declarations("Sprite") != nullptr) {
     Exec(main_, Context{});
   }
+  // The teardown's entries carry the number after the last action's.
+  if (side_->trace != nullptr) side_->trace->SetTag(actions_ + 1);
   for (const Ref sprite : sprites_) CloseIfHolding(sprite);
   const zuno::Report& report = host_->Finish();
+  PrintTrace();
   if (!OnlyExpected(report.faults)) {
     if (trace_) {
       for (const std::string& call : host_->Calls()) std::fprintf(stderr, "  %s\n", call.c_str());
     }
-    Fail("the host's report at teardown:\n" + report.text);
+    Fail(std::string("the host's report at teardown of side ") + side_->name + " (" +
+         side_->plugin + "):\n" + report.text);
   }
-
-  Figures& totals = Totals();
-  ++totals.inputs;
   for (const char* name : kEntryNames) {
-    totals.hostCalls += static_cast<uint64_t>(host_->CallCount(name));
+    side_->hostCalls += static_cast<uint64_t>(host_->CallCount(name));
   }
-  totals.programCalls += programCalls_;
-  totals.frames += frames_;
-  totals.framesCompared += compared_;
-  // A long run tells how far it got now and then, not only when it ends.
-  if (totals.inputs % 20000 == 0) PrintFigures();
+  side_->programCalls = programCalls_;
+  side_->frames = frames_;
   host_.reset();
 }
 
 void Harness::Exec(Reader r, const Context& ctx) {
-  // Program code nests through handlers and dispatched messages; the depth bounds the stack.
+  // Program code nests through handlers and dispatched messages; the depth bounds the stack. The
+  // runaway habits of handlers (script.h) call the library without running program code, so
+  // they nest as deep as the library lets them.
   if (nesting_ >= kMaxDepth) return;
   ++nesting_;
   while (!r.Done() && actions_ < kMaxActions) Step(r, ctx);
@@ -278,21 +294,32 @@ void Harness::Exec(Reader r, const Context& ctx) {
 
 void Harness::Step(Reader& r, const Context& ctx) {
   ++actions_;
+  const size_t offset = r.Offset();
   const Op op = static_cast<Op>(r.Byte() % kOpCount);
-  lastAction_ =
-      "op " + std::to_string(static_cast<int>(op)) + " at depth " + std::to_string(nesting_ - 1);
-  if (trace_) std::fprintf(stderr, "[%d] %s\n", actions_, lastAction_.c_str());
-  // Program code that runs inside a dispatched message runs between two frames of every Run
-  // under way, whatever handler it reached through.
-  if (dispatchDepth_ > 0) {
-    for (FieldRec& f : fields_) f.dirty = true;
-  }
+  const ActionNote note{op, static_cast<uint32_t>(offset), static_cast<uint8_t>(nesting_ - 1)};
+  // Entries are tagged with the innermost action under way.
+  const int32_t outerTag = side_->trace != nullptr ? side_->trace->tag() : 0;
+  if (side_->trace != nullptr) side_->trace->SetTag(actions_);
+  if (side_->notes != nullptr) side_->notes->push_back(note);
+  lastAction_ = std::string(kOpNames[op]) + " (action " + std::to_string(actions_) + ", byte " +
+                std::to_string(note.offset) + ", depth " + std::to_string(nesting_ - 1) + ")";
+  if (trace_) std::fprintf(stderr, "[%s %d] %s\n", side_->name, actions_, lastAction_.c_str());
   try {
     Dispatch(op, r, ctx);
   } catch (const std::exception& e) {
     Fail("harness error in " + lastAction_ + ": " + e.what());
   }
+  if (side_->trace != nullptr && nesting_ > 1) side_->trace->SetTag(outerTag);
+  PrintTrace();
   Check(lastAction_.c_str());
+}
+
+// With FUZZ_TRACE: the entries recorded since the last call.
+void Harness::PrintTrace() {
+  if (!trace_ || side_->trace == nullptr) return;
+  for (; printed_ < side_->trace->size(); ++printed_) {
+    std::fprintf(stderr, "      %zu: %s\n", printed_, side_->trace->Describe(printed_).c_str());
+  }
 }
 
 void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
@@ -410,7 +437,6 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
       if (const int f = PickField(r, ctx); f >= 0 && fields_[f].window >= 0) {
         if (host_->ClassOf(fields_[f].ref) == "Blitfield") {
           Count();
-          for (FieldRec& other : fields_) other.dirty = true;
           host_->Redraw(fields_[f].ref);
         }
       }
@@ -446,27 +472,26 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
       const int entry = r.Byte() % kEntryCount;
       const bool on = r.Byte() % 2 == 0;
       if (NeverWithheld(entry)) break;
-      if (on) {
-        globalTaint_ = true;
-        ExpectFaultsOf(kEntryNames[entry]);
-      }
+      if (on) ExpectFaultsOf(kEntryNames[entry]);
       host_->SetWithheld(kEntryNames[entry], on);
       break;
     }
     case kRuntime: {
       const bool on = r.Byte() % 4 != 0;
-      if (!on) globalTaint_ = true;
       host_->SetRuntime(on);
       break;
     }
     case kHandler: {
       const int f = PickField(r, ctx);
-      const auto event = static_cast<EventKind>(r.Byte() % kEventCount);
+      const uint8_t kind = r.Byte();
       const bool on = r.Byte() % 2 == 0;
       // A program's handlers are its code: they change between calls into the control, never
       // while one is under way (the library looks a handler up once per range of tiles and once
       // per collision pass).
-      if (f >= 0 && nesting_ == 1 && dispatchDepth_ == 0) SetHandler(f, event, on);
+      if (f >= 0 && nesting_ == 1 && dispatchDepth_ == 0) {
+        SetHandler(f, static_cast<HandlerKind>(kind % kHandlerKindCount), on,
+                   static_cast<uint8_t>((kind / kHandlerKindCount) % 16));
+      }
       break;
     }
     case kDrawOnPicture: {
@@ -474,7 +499,6 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
       const uint8_t a = r.Byte();
       const uint8_t b = r.Byte();
       if (p != nullptr) {
-        globalTaint_ = true;
         host_->FillRect(p, a % 16, b % 16, 1 + a / 16, 1 + b / 16, kArtPalette[(a ^ b) % 8]);
       }
       break;
@@ -547,7 +571,7 @@ void Harness::OpenWindow(Reader& r) {
   const uint8_t b = r.Byte();
   if (static_cast<int>(windows_.size()) >= kMaxWindows) return;
   zuno::Window& w = host_->OpenWindow(kWindowSizes[a % 10], kWindowSizes[b % 10]);
-  windows_.push_back(WindowRec{&w, 0});
+  windows_.push_back(WindowRec{&w});
 }
 
 // A control's rectangle from two bytes, kept within the work bounds of one input.
@@ -572,9 +596,6 @@ void Harness::AddField(Reader& r, bool onWindow) {
   const uint32_t seed = r.Byte();
   if (fieldsMade_ >= kMaxFields || (onWindow && w < 0)) return;
   ++fieldsMade_;
-  // On a shown window the control opens and builds (painting its tiles) inside AddControl,
-  // before it has handlers.
-  const bool builtBare = onWindow && windows_[w].window->shown();
   const zuno::Bounds b = Geometry(sizes, offsets);
   Count();
   const Ref ref = onWindow ? host_->AddControl(*windows_[w].window, "Blitfield", b.left, b.top,
@@ -585,18 +606,17 @@ void Harness::AddField(Reader& r, bool onWindow) {
   rec.ref = ref;
   rec.window = w;
   rec.artSeed = seed * 0x01000193u + 7;
-  rec.art = (handlers & 4) != 0;
-  if (w >= 0) ++windows_[w].fieldsEver;
   fields_.push_back(rec);
   const int f = static_cast<int>(fields_.size()) - 1;
-  // A control placed on a shown window opened in AddControl: handlers given now were not there
-  // when it opened, as in a program that sets them afterwards.
-  if (host_->Alive(ref)) {
-    if ((handlers & 1) != 0) SetHandler(f, kNextFrame, true);
-    if ((handlers & 2) != 0) SetHandler(f, kCollision, true);
-    if ((handlers & 4) != 0) SetHandler(f, kPaintTile, true);
-    fields_[f].taint = builtBare && (handlers & 4) != 0;  // tiles painted before the art
-    fields_[f].art = (handlers & 4) != 0;
+  // A control placed on a shown window opened (and painted its tiles) in AddControl: handlers
+  // given now were not there when it opened, as in a program that sets them afterwards.
+  if (!host_->Alive(ref)) return;
+  if ((handlers & kFieldNextFrame) != 0) SetHandler(f, kHandleNextFrame, true);
+  if ((handlers & kFieldCollision) != 0) SetHandler(f, kHandleCollision, true);
+  if ((handlers & kFieldPaintTile) != 0) SetHandler(f, kHandlePaintTile, true);
+  if ((handlers & kFieldRunawayUpdate) != 0) SetHandler(f, kUpdateInEveryNextFrame, true);
+  if ((handlers & kFieldRunawayScroll) != 0) {
+    SetHandler(f, kScrollInEveryPaintTile, true, static_cast<uint8_t>((handlers >> 5) & 7));
   }
 }
 
@@ -665,9 +685,7 @@ void Harness::ReleaseOrHold(Reader& r, const Context& ctx, bool release) {
 
 // Closes a live free sprite that still holds a picture.
 void Harness::CloseIfHolding(Ref sprite) {
-  if (host_->ClassOf(sprite) != "Sprite") return;
-  const auto* s = reinterpret_cast<const SpriteData*>(host_->RecordOf(sprite));
-  if (s->owner != nullptr || s->picture == nullptr) return;
+  if (host_->ClassOf(sprite) != "Sprite" || !FreeWithPicture(sprite)) return;
   Call(sprite, "Close");
   Check("closing a free sprite");
 }
@@ -719,7 +737,6 @@ void Harness::SetField(Reader& r, const Context& ctx) {
     SetSurface(f, prop == 5 ? 2 : prop == 6 ? 3 : prop == 7 ? 0 : 1, v);
     return;
   }
-  if (prop == 9 || prop == 10) fields_[f].taint = true;
   Set(fields_[f].ref, kFieldProps[prop], v);
 }
 
@@ -775,7 +792,6 @@ void Harness::RunField(Reader& r, const Context& ctx) {
   if (fresh) {
     rec.framesThisRun = 0;
     rec.frameCap = 1 + cap % 48;
-    rec.dirty = false;
     host_->StopRunAfter(rec.ref, 20 + budget % 200);
     ++rec.runDepth;
   }
@@ -783,40 +799,33 @@ void Harness::RunField(Reader& r, const Context& ctx) {
   if (!fresh) return;
   FieldRec& after = fields_[f];
   --after.runDepth;
-  // The last frame's composition, unless program code ran after it.
-  if (after.framesThisRun > 0 && !after.dirty) CompareField(f, "Run returned");
   if (after.runDepth > 0) {
     after.framesThisRun = outerFrames;
     after.frameCap = outerCap;
-    after.dirty = true;
   }
 }
 
 void Harness::Update(int f) {
-  ++fields_[f].updateDepth;
   Method(f, "Update");
-  --fields_[f].updateDepth;
-  CompareField(f, "Update returned");
 }
 
 void Harness::Scroll(int f, int32_t dx, int32_t dy) {
   if (++rebuilds_ > kMaxRebuilds) return;
-  const bool running = Running(f);
   Method(f, "Scroll", {dx, dy});
-  if (!running && !Running(f) && (dx != 0 || dy != 0)) CompareField(f, "Scroll returned");
 }
 
 void Harness::Post(Reader& r) {
   const Reader sub = r.Sub();
   if (posted_.size() >= 64) return;
+  const size_t origin = sub.Offset();
   std::vector<uint8_t> program;
   Reader copy = sub;
   while (!copy.Done()) program.push_back(copy.Byte());
   posted_.push_back(std::move(program));
   const std::vector<uint8_t>* stored = &posted_.back();
-  host_->PostAction([this, stored] {
+  host_->PostAction([this, stored, origin] {
     ++dispatchDepth_;
-    Exec(Reader(stored->data(), stored->size()), Context{});
+    Exec(Reader(stored->data(), stored->size(), origin), Context{});
     --dispatchDepth_;
   });
 }
@@ -826,18 +835,28 @@ void Harness::Arm(Reader& r) {
   const int countdown = r.Byte() % 16;
   Reader sub = r.Sub();
   if (static_cast<int>(armed_.size()) >= kMaxArmed) return;
-  Armed a{event, countdown, {}};
+  Armed a{event, countdown, {}, sub.Offset()};
   while (!sub.Done()) a.program.push_back(sub.Byte());
   armed_.push_back(std::move(a));
 }
 
-void Harness::SetHandler(int f, EventKind event, bool on) {
+void Harness::SetHandler(int f, HandlerKind kind, bool on, uint8_t step) {
   const Ref ref = fields_[f].ref;
   if (host_->ClassOf(ref) != "Blitfield") return;
   static constexpr const char* kNames[kEventCount] = {"NextFrame", "Collision", "PaintTile"};
-  if (event == kPaintTile) {
-    fields_[f].taint = true;
-    fields_[f].art = on;
+  FieldRec& rec = fields_[f];
+  EventKind event = static_cast<EventKind>(kind);
+  if (kind == kUpdateInEveryNextFrame || kind == kScrollInEveryPaintTile) {
+    event = kind == kUpdateInEveryNextFrame ? kNextFrame : kPaintTile;
+    if (kind == kUpdateInEveryNextFrame) {
+      rec.updateInNextFrame = on;
+    } else {
+      rec.scrollInPaintTile = on;
+      rec.scroll = RunawayStep(step);
+    }
+    if (!on) return;  // the handler stays
+  } else if (kind == kHandlePaintTile) {
+    rec.art = on;
   }
   if (!on) {
     host_->ClearEvent(ref, kNames[event]);
@@ -860,14 +879,12 @@ void Harness::SetHandler(int f, EventKind event, bool on) {
 
 void Harness::Invalidate(int w, bool raw) {
   if (raw) {
-    globalTaint_ = true;
     host_->Invalidate(*windows_[w].window);
     return;
   }
   // What WM_PAINT does, as a program action: the window's controls redraw when it is dispatched.
   zuno::Window* window = windows_[w].window;
   host_->PostAction([this, window] {
-    for (FieldRec& f : fields_) f.dirty = true;
     if (!window->open()) return;
     const std::vector<Ref> controls = window->controls();
     for (const Ref c : controls) {
@@ -885,13 +902,6 @@ void Harness::Invalidate(int w, bool raw) {
 
 void Harness::OnNextFrame(int f) {
   ++frames_;
-  FieldRec& rec = fields_[f];
-  const bool runFrame = Running(f) && rec.updateDepth == 0;
-  if (runFrame) {
-    // The previous frame of this Run was composed, and nothing ran since but what set `dirty`.
-    if (rec.framesThisRun > 0 && !rec.dirty) CompareField(f, "next frame");
-    rec.dirty = false;
-  }
   if (Running(f)) {
     ++fields_[f].framesThisRun;
     if (fields_[f].framesThisRun >= fields_[f].frameCap || frames_ >= kMaxFrames) {
@@ -901,6 +911,11 @@ void Harness::OnNextFrame(int f) {
   Context ctx;
   ctx.field = f;
   RunArmed(kNextFrame, ctx);
+  // Unguarded: the library's bound on nested frames is what ends it.
+  if (fields_[f].updateInNextFrame && LiveField(f) && runawayUpdates_ < kMaxRunawayUpdates) {
+    ++runawayUpdates_;
+    Method(f, "Update");
+  }
 }
 
 void Harness::OnCollision(int f, Ref s1, Ref s2) {
@@ -912,18 +927,22 @@ void Harness::OnCollision(int f, Ref s1, Ref s2) {
 }
 
 void Harness::OnPaintTile(int f, Ref g, int32_t xpos, int32_t ypos) {
-  FieldRec& rec = fields_[f];
-  ++rec.paintDepth;
-  if (rec.art && g != nullptr && host_->Alive(g)) {
-    const BlitfieldState* st = State(f);
-    const TileArt art = ArtOf(xpos, ypos, rec.artSeed, st != nullptr && st->backdrop != nullptr);
+  const FieldRec& rec = fields_[f];
+  if (rec.art && g != nullptr && host_->Alive(g) && LiveField(f)) {
+    const bool backdrop = host_->Get(rec.ref, "Backdrop").ref != nullptr;
+    const TileArt art = ArtOf(xpos, ypos, rec.artSeed, backdrop);
     if (art.fill) host_->FillRect(g, 0, 0, 64, 64, art.fillColour);
     if (art.rect) host_->FillRect(g, art.x, art.y, art.w, art.h, art.rectColour);
   }
   Context ctx;
   ctx.field = f;
   RunArmed(kPaintTile, ctx);
-  --fields_[f].paintDepth;
+  // On every event, by the habit's step: the library's bound on nested scrolls is what ends it.
+  const FieldRec& now = fields_[f];
+  if (now.scrollInPaintTile && LiveField(f) && runawayScrolls_ < kMaxRunawayScrolls) {
+    ++runawayScrolls_;
+    Method(f, "Scroll", {now.scroll.dx, now.scroll.dy});
+  }
 }
 
 // Every armed program of this event whose countdown ran out, each once.
@@ -934,8 +953,9 @@ void Harness::RunArmed(EventKind event, const Context& ctx) {
       continue;
     }
     std::vector<uint8_t> program = std::move(armed_[i].program);
+    const size_t origin = armed_[i].origin;
     armed_.erase(armed_.begin() + static_cast<std::ptrdiff_t>(i));
-    Exec(Reader(program.data(), program.size()), ctx);
+    Exec(Reader(program.data(), program.size(), origin), ctx);
   }
 }
 
@@ -1002,72 +1022,48 @@ Ref Harness::PickPicture(Reader& r) {
 // [oracles]
 
 void Harness::Check(const char* what) {
+  if (!side_->oracles) return;
   std::vector<Ref> fieldRefs;
   for (const FieldRec& f : fields_) fieldRefs.push_back(f.ref);
   const std::string problem = CheckStructure(*host_, fieldRefs, sprites_, expected_);
   if (!problem.empty()) Fail(std::string("after ") + what + ": " + problem);
-  UpdateTaint();
 }
 
-bool Tame(int32_t v, int32_t limit) {
-  return v >= -limit && v <= limit;
+// ---------------------------------------------------------------------------------------------
+// [facts]
+
+template <typename Read>
+bool Harness::Fact(const Read& read) {
+  std::vector<uint8_t>& facts = *side_->facts;
+  if (!side_->replayFacts) {
+    const bool fact = read();
+    facts.push_back(fact ? 1 : 0);
+    return fact;
+  }
+  if (nextFact_ >= facts.size()) {
+    side_->factsRanOut = true;
+    return false;
+  }
+  return facts[nextFact_++] != 0;
 }
 
-void Harness::UpdateTaint() {
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    FieldRec& rec = fields_[i];
-    const BlitfieldState* st = State(static_cast<int>(i));
-    if (rec.taint || st == nullptr) continue;
-    const zuno::Bounds b = host_->ControlBounds(rec.ref);
-    bool tame = Tame(st->scrollX, kTameScroll) && Tame(st->scrollY, kTameScroll) &&
-                Tame(b.left, kTameControl) && Tame(b.top, kTameControl) &&
-                Tame(b.width, kTameControl) && Tame(b.height, kTameControl);
-    std::set<int32_t> priorities;
-    for (uint32_t k = 0; tame && k < st->sprites.count; ++k) {
-      const auto* s = static_cast<const SpriteData*>(st->sprites.items[k]);
-      tame =
-          priorities.insert(s->priority).second && Tame(s->x, kTameCoordinate) &&
-          Tame(s->y, kTameCoordinate) &&
-          (s->image == nullptr || (s->image->width <= kTameSize && s->image->height <= kTameSize));
-    }
-    if (!tame) rec.taint = true;
-  }
+// Whether the field's Run loop is under way (its `running` flag).
+bool Harness::Running(int f) {
+  if (!LiveField(f)) return false;
+  return Fact([&] { return State(f)->running != 0; });
 }
 
-void Harness::CompareField(int f, const char* when) {
-  UpdateTaint();
-  const FieldRec& rec = fields_[f];
-  if (globalTaint_ || rec.taint || rec.paintDepth > 0 || rec.window < 0 || !LiveField(f)) return;
-  const WindowRec& w = windows_[rec.window];
-  if (w.fieldsEver != 1 || !w.window->open()) return;
-  const BlitfieldState* st = State(f);
-  const zuno::Bounds b = host_->ControlBounds(rec.ref);
-  if (st->frameBuffer == nullptr || st->frameBuffer->width != b.width ||
-      st->frameBuffer->height != b.height) {
-    return;
-  }
-  RenderInput in;
-  in.host = host_.get();
-  in.window = w.window;
-  in.field = rec.ref;
-  in.art = rec.art;
-  in.artSeed = rec.artSeed;
-  std::string why;
-  const RenderResult result = CompareWithReference(in, &why);
-  if (result == RenderResult::kDiffers) {
-    if (trace_) {
-      for (const std::string& call : host_->Calls()) std::fprintf(stderr, "  %s\n", call.c_str());
-    }
-    Fail(std::string("the window differs from the from-scratch render (") + when + ", after " +
-         lastAction_ + ", frame " + std::to_string(frames_) + ")\n" + why);
-  }
-  if (result == RenderResult::kEqual) ++compared_;
+bool Harness::FreeWithPicture(Ref sprite) {
+  return Fact([&] {
+    const auto* s = reinterpret_cast<const SpriteData*>(host_->RecordOf(sprite));
+    return s->owner == nullptr && s->picture != nullptr;
+  });
 }
 
 }  // namespace
 
-void RunInput(const uint8_t* data, size_t size) {
-  Harness harness(data, size);
+void PlaySide(const uint8_t* data, size_t size, Side* side) {
+  Harness harness(data, size, side);
   harness.Run();
 }
 

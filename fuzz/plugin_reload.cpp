@@ -1,6 +1,7 @@
-// libFuzzer builds only: loading the plug-in afresh for every input without unloading it.
+// libFuzzer builds only: loading the plug-ins (the real one and the one it is compared with)
+// afresh for every input without unloading them.
 //
-// The host emulator loads the plug-in at the start of every host and unloads it at the end, so
+// The host emulator loads a plug-in at the start of every host and unloads it at the end, so
 // that each host meets a plug-in that has cached nothing. libFuzzer cannot follow a library
 // that goes away: it reads the coverage counters of every instrumented module after each input,
 // and an unloaded module's counters are gone. So here the first load is real and every later
@@ -35,10 +36,19 @@ struct Range {
   uintptr_t end;
 };
 
-void* gHandle = nullptr;
-void* gDsoHandle = nullptr;  // the plug-in's __dso_handle: its key in the exit list
-std::vector<Range> gRanges;
-std::vector<std::vector<uint64_t>> gSaved;
+// A plug-in as it was right after its first load.
+struct Loaded {
+  std::string path;
+  void* handle = nullptr;
+  void* dsoHandle = nullptr;  // the plug-in's __dso_handle: its key in the exit list
+  std::vector<Range> ranges;
+  std::vector<std::vector<uint64_t>> saved;
+};
+
+std::vector<Loaded>& Plugins() {
+  static std::vector<Loaded> plugins;
+  return plugins;
+}
 
 // Word by word and unseen by the address sanitizer: the segment holds the redzones around the
 // library's globals, which must be copied like every other byte.
@@ -136,7 +146,47 @@ int FindWritable(dl_phdr_info* info, size_t, void* data) {
 }
 
 bool IsPlugin(const char* path) {
-  return path != nullptr && std::strcmp(path, fuzz::PluginPath()) == 0;
+  return path != nullptr && (std::strcmp(path, fuzz::PluginPath()) == 0 ||
+                             std::strcmp(path, fuzz::ReferencePath()) == 0);
+}
+
+Loaded* Find(const char* path) {
+  for (Loaded& p : Plugins()) {
+    if (p.path == path) return &p;
+  }
+  return nullptr;
+}
+
+// Back to the state of the first load: statics made since destroyed, writable data restored.
+void Restore(const Loaded& p) {
+  if (p.dsoHandle != nullptr) __cxa_finalize(p.dsoHandle);
+  for (size_t i = 0; i < p.ranges.size(); ++i) {
+    CopyWords(reinterpret_cast<volatile uint64_t*>(p.ranges[i].start), p.saved[i].data(),
+              p.saved[i].size());
+  }
+}
+
+void* FirstLoad(const char* path, int flags) {
+  void* handle = __real_dlopen(path, flags);
+  if (handle == nullptr) return nullptr;
+  Search search{path, {}};
+  dl_iterate_phdr(FindWritable, &search);
+  if (search.writable.empty() || search.dsoHandle == 0) {
+    fuzz::Fail(std::string("plug-in reload: no writable segment or no __dso_handle found in ") +
+               path);
+  }
+  Loaded p;
+  p.path = path;
+  p.handle = handle;
+  p.dsoHandle = reinterpret_cast<void*>(search.dsoHandle);
+  p.ranges = search.writable;
+  for (const Range& r : p.ranges) {
+    std::vector<uint64_t> copy((r.end - r.start) / 8);
+    CopyWords(copy.data(), reinterpret_cast<const volatile uint64_t*>(r.start), copy.size());
+    p.saved.push_back(std::move(copy));
+  }
+  Plugins().push_back(std::move(p));
+  return handle;
 }
 
 }  // namespace
@@ -145,32 +195,16 @@ extern "C" void* __wrap_dlopen(const char* path, int flags) {
   if (!IsPlugin(path)) return __real_dlopen(path, flags);
   // Never loaded as far as the emulator can tell, so it loads this path and no private copy.
   if ((flags & RTLD_NOLOAD) != 0) return nullptr;
-  if (gHandle != nullptr) {
-    if (gDsoHandle != nullptr) __cxa_finalize(gDsoHandle);
-    for (size_t i = 0; i < gRanges.size(); ++i) {
-      CopyWords(reinterpret_cast<volatile uint64_t*>(gRanges[i].start), gSaved[i].data(),
-                gSaved[i].size());
-    }
-    return gHandle;
+  if (const Loaded* p = Find(path)) {
+    Restore(*p);
+    return p->handle;
   }
-  gHandle = __real_dlopen(path, flags);
-  if (gHandle == nullptr) return nullptr;
-  Search search{path, {}};
-  dl_iterate_phdr(FindWritable, &search);
-  if (search.writable.empty() || search.dsoHandle == 0) {
-    fuzz::Fail("plug-in reload: no writable segment or no __dso_handle found in the plug-in");
-  }
-  gDsoHandle = reinterpret_cast<void*>(search.dsoHandle);
-  gRanges = search.writable;
-  for (const Range& r : gRanges) {
-    std::vector<uint64_t> copy((r.end - r.start) / 8);
-    CopyWords(copy.data(), reinterpret_cast<const volatile uint64_t*>(r.start), copy.size());
-    gSaved.push_back(std::move(copy));
-  }
-  return gHandle;
+  return FirstLoad(path, flags);
 }
 
 extern "C" int __wrap_dlclose(void* handle) {
-  if (handle != nullptr && handle == gHandle) return 0;
+  for (const Loaded& p : Plugins()) {
+    if (handle != nullptr && handle == p.handle) return 0;
+  }
   return __real_dlclose(handle);
 }

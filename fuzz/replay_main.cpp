@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "fuzz/harness.h"
+#include "fuzz/lockstep.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::fprintf(stderr, "input %s (%zu bytes)\n", file.filename().c_str(), bytes.size());
+    fuzz::SetInputName(file.string());
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
   fuzz::PrintFigures();

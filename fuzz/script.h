@@ -59,8 +59,7 @@ enum Op : uint8_t {
   kPostClose,       // w: posts WM_CLOSE; the loop that dispatches it closes the window
   kInvalidate,      // w: posts a redraw of the window's controls, as WM_PAINT does
   kInvalidateRaw,   // w: posts WM_PAINT itself
-  kAddField,        // w b(sizes) b(offsets) b(handlers: 1 NextFrame, 2 Collision, 4 PaintTile)
-                    //   b(art seed)
+  kAddField,        // w b(sizes) b(offsets) b(handlers, kHandlerBits) b(art seed)
   kLooseField,      // b b b b as kAddField: a Blitfield made with NewInstance, on no window
   kNewSprite,       // a free Sprite instance (NewInstance)
   kNewPicture,      // b(width) b(height) b(depth) b(pattern), from the picture tables
@@ -90,13 +89,57 @@ enum Op : uint8_t {
   kArm,             // b(event) b(countdown) prog: runs inside the countdown-th next such event
   kWithhold,        // b(name) b(on when even)
   kRuntime,         // b(on unless 0 mod 4)
-  kHandler,         // f b(event) b(on when even): sets or clears one of the field's handlers
+  kHandler,         // f b(HandlerKind, and the runaway scroll's step) b(on when even): sets or
+                    //   clears one of the field's handlers
   kDrawOnPicture,   // p b b: the program draws on a picture after it was handed over
   kOpCount
 };
 
+inline constexpr const char* kOpNames[kOpCount] = {
+    "OpenWindow",    "ShowWindow",   "CloseWindow",    "PostClose",   "Invalidate", "InvalidateRaw",
+    "AddField",      "LooseField",   "NewSprite",      "NewPicture",  "Release",    "Hold",
+    "SetSprite",     "GetSprite",    "SetField",       "GetField",    "Run",        "Stop",
+    "CloseMethod",   "Update",       "FieldNewSprite", "Attach",      "KeyTest",    "Scroll",
+    "PaintTileCall", "SpriteClose",  "Redraw",         "MoveControl", "Key",        "Mouse",
+    "Advance",       "Post",         "Dispatch",       "Arm",         "Withhold",   "Runtime",
+    "Handler",       "DrawOnPicture"};
+static_assert(kOpNames[kOpCount - 1] != nullptr, "a name for every action");
+
 // Events that a sub-program can be armed for.
 enum EventKind : uint8_t { kNextFrame, kCollision, kPaintTile, kEventCount };
+
+// What kHandler sets or clears: an event's handler, or one of two runaway habits of a handler,
+// which the engine must survive: Update in every NextFrame, with no guard, and a Scroll in
+// every PaintTile. The scroll's step is RunawayStep((byte / 5) % 16): one pixel in one of eight
+// directions (the tile buffer moves by a tile only now and then), or one tile (every scroll
+// paints, and nests one deeper). Setting a habit sets the event's handler too; clearing it
+// leaves the handler.
+enum HandlerKind : uint8_t {
+  kHandleNextFrame,
+  kHandleCollision,
+  kHandlePaintTile,
+  kUpdateInEveryNextFrame,
+  kScrollInEveryPaintTile,
+  kHandlerKindCount
+};
+inline constexpr int8_t kRunawayDirections[8][2] = {{1, 0}, {0, 1},   {-1, 0}, {0, -1},
+                                                    {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+struct Step {
+  int32_t dx;
+  int32_t dy;
+};
+inline constexpr Step RunawayStep(uint8_t step) {
+  const int32_t size = (step & 8) != 0 ? 64 : 1;
+  return Step{size * kRunawayDirections[step % 8][0], size * kRunawayDirections[step % 8][1]};
+}
+
+// kAddField's handler byte: bits 0-2 the event handlers, bit 3 Update in every NextFrame, bit 4
+// a Scroll in every PaintTile by one pixel in the direction RunawayStep(bits 5-7).
+inline constexpr uint8_t kFieldNextFrame = 1;
+inline constexpr uint8_t kFieldCollision = 2;
+inline constexpr uint8_t kFieldPaintTile = 4;
+inline constexpr uint8_t kFieldRunawayUpdate = 8;
+inline constexpr uint8_t kFieldRunawayScroll = 16;
 
 // Selector kinds of kRelease / kHold.
 enum RefKind : uint8_t { kSpriteRef, kPictureRef, kFieldRef, kRefKindCount };
@@ -124,9 +167,12 @@ inline constexpr int kSpecialCount = sizeof(kSpecialInts) / sizeof(kSpecialInts[
 
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  // `origin`: where data[0] lies in the whole input, for Offset().
+  Reader(const uint8_t* data, size_t size, size_t origin = 0)
+      : data_(data), size_(size), origin_(origin) {}
   bool Done() const { return pos_ >= size_; }
   size_t Left() const { return pos_ < size_ ? size_ - pos_ : 0; }
+  size_t Offset() const { return origin_ + pos_; }  // of the next byte, in the whole input
 
   uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
 
@@ -149,7 +195,7 @@ class Reader {
   Reader Sub() {
     const size_t want = Byte();
     const size_t take = want < Left() ? want : Left();
-    Reader sub(data_ + pos_, take);
+    Reader sub(data_ + pos_, take, origin_ + pos_);
     pos_ += take;
     return sub;
   }
@@ -157,6 +203,7 @@ class Reader {
  private:
   const uint8_t* data_;
   size_t size_;
+  size_t origin_;
   size_t pos_ = 0;
 };
 

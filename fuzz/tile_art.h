@@ -1,8 +1,7 @@
 // What the fuzz program's PaintTile handler draws on tile (c, r) of a field: a pure function of
-// the tile and the field's art seed, so that the reference render can tell what every tile shows
-// however often and in whatever order the tiles were painted. Without a backdrop the tile is
-// filled whole first, since the tile buffer's pixels under an unpainted part are whatever a
-// scroll left there.
+// the tile and the field's art seed, so that a tile shows the same however often and in whatever
+// order it was painted. Without a backdrop the tile is filled whole first, since the tile
+// buffer's pixels under an unpainted part are whatever a scroll left there.
 #pragma once
 
 #include <cstdint>
