@@ -135,6 +135,15 @@ struct Host::Impl {
   std::unordered_map<Ref, std::unique_ptr<Object>> objects;  // owns them
   RefTable refTable;                                         // the same, for lookups
   std::unordered_map<Ref, int> deadIds;
+  // Under a trace, the blocks of dead objects, poisoned under AddressSanitizer and freed with the
+  // host, so that no new object gets a dead one's address while the host lives.
+  struct Grave {
+    std::unique_ptr<uint8_t[]> block;
+    size_t size = 0;
+  };
+  std::vector<Grave> graves;
+  void Bury(std::unique_ptr<uint8_t[]> block, size_t size);
+  void FreeGraves();
   std::vector<Ref> programRefs;
   int nextId = 1;
   Object* Find(Ref ref) const {

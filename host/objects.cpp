@@ -9,6 +9,22 @@
 
 #include "host/host_impl.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUNO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUNO_ASAN 1
+#endif
+#endif
+#ifdef ZUNO_ASAN
+#include <sanitizer/asan_interface.h>
+#define ZUNO_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ZUNO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define ZUNO_POISON(p, n) static_cast<void>((p), (n))
+#define ZUNO_UNPOISON(p, n) static_cast<void>((p), (n))
+#endif
+
 namespace zuno {
 
 std::string Host::Impl::Describe(Ref ref) const {
@@ -140,7 +156,21 @@ void Host::Impl::Destroy(Ref ref) {
   refTable.Erase(ref);
   objects.erase(ref);
   deadIds[ref] = id;
+  // Two hosts that play one program in lockstep must find the same objects behind the same
+  // references: the program holds on to references of dead objects and asks whether they live.
+  if (trace != nullptr) Bury(std::move(gone->block), gone->blockSize);
   gone.reset();  // frees the block: later use of the reference is a use after free
+}
+
+void Host::Impl::Bury(std::unique_ptr<uint8_t[]> block, size_t size) {
+  if (block == nullptr) return;
+  ZUNO_POISON(block.get(), size);  // later use of the reference is still a use after free
+  graves.push_back(Grave{std::move(block), size});
+}
+
+void Host::Impl::FreeGraves() {
+  for (const Grave& grave : graves) ZUNO_UNPOISON(grave.block.get(), grave.size);
+  graves.clear();
 }
 
 void Host::Impl::LockFault(Ref ref) {

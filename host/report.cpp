@@ -119,6 +119,7 @@ void Host::Impl::FreeEverything() {
   programRefs.clear();
   refTable.Clear();
   objects.clear();
+  FreeGraves();
 }
 
 }  // namespace zuno
