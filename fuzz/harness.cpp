@@ -136,7 +136,7 @@ struct FieldRec {
   Step scroll{0, 0};
   int framesThisRun = 0;
   int frameCap = 0;
-  int runDepth = 0;  // the program's Run calls of this field under way
+  std::vector<uint64_t> runs;  // the program's Run calls of this field under way, by serial
 };
 
 struct Armed {
@@ -166,6 +166,7 @@ class Harness {
   void SetField(Reader& r, const Context& ctx);
   void GetField(Reader& r, const Context& ctx);
   void RunField(Reader& r, const Context& ctx);
+  void StopLater(int f, uint64_t serial, DWORD delay);
   void Method(int f, const char* name, std::vector<Value> args = {});
   void Update(int f);
   void Scroll(int f, int32_t dx, int32_t dy);
@@ -223,6 +224,7 @@ class Harness {
   int picturesMade_ = 0;
   int fieldsMade_ = 0;
   int rebuilds_ = 0;
+  uint64_t runsMade_ = 0;
   int runawayUpdates_ = 0;
   int runawayScrolls_ = 0;
   uint64_t frames_ = 0;
@@ -789,20 +791,35 @@ void Harness::RunField(Reader& r, const Context& ctx) {
   // this one counts its own frames, and the outer one's next frame follows this one's work.
   const int outerFrames = rec.framesThisRun;
   const int outerCap = rec.frameCap;
+  const uint64_t serial = ++runsMade_;
   if (fresh) {
     rec.framesThisRun = 0;
     rec.frameCap = 1 + cap % 48;
-    host_->StopRunAfter(rec.ref, 20 + budget % 200);
-    ++rec.runDepth;
+    rec.runs.push_back(serial);
+    StopLater(f, serial, 20 + budget % 200);
   }
   Method(f, "Run");
   if (!fresh) return;
   FieldRec& after = fields_[f];
-  --after.runDepth;
-  if (after.runDepth > 0) {
+  after.runs.pop_back();
+  if (!after.runs.empty()) {
     after.framesThisRun = outerFrames;
     after.frameCap = outerCap;
   }
+}
+
+// After `delay` virtual ms, a dispatched message calls Stop on the field, and again every `delay`
+// ms for as long as that Run call is under way: a Stop that came before the loop began (while
+// Run's bounds check painted tiles, say) would otherwise leave it looping.
+void Harness::StopLater(int f, uint64_t serial, DWORD delay) {
+  host_->After(delay, [this, f, serial, delay] {
+    host_->PostAction([this, f, serial, delay] {
+      const std::vector<uint64_t>& runs = fields_[f].runs;
+      if (std::find(runs.begin(), runs.end(), serial) == runs.end() || !LiveField(f)) return;
+      Method(f, "Stop");
+      StopLater(f, serial, delay);
+    });
+  });
 }
 
 void Harness::Update(int f) {
