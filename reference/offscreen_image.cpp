@@ -1,5 +1,6 @@
 #include "reference/offscreen_image.h"
 
+#include <cstring>
 #include <new>
 
 #include "pixels/generic.h"
@@ -128,24 +129,21 @@ OffscreenImage::~OffscreenImage() {
   delete[] mask.bits;
 }
 
+// The pixels move as bytes: source and destination share one format, so a shift is a move of
+// whole rows, taken in the order that reads every row before it is overwritten.
 void OffscreenImage::Scroll(int16_t dh, int16_t dv) noexcept {
-  if (dh == 0 && dv == 0) return;
-  int32_t dLeft = 0, dTop = 0, dRight = width, dBottom = height;
-  int32_t sLeft = 0, sTop = 0;
-  if (dh >= 0) {
-    dLeft = dh;
-  } else {
-    dRight = width + dh;
-    sLeft = -dh;
+  if ((dh == 0 && dv == 0) || store.bits == nullptr) return;
+  const int32_t w = width - (dh < 0 ? -dh : dh), h = height - (dv < 0 ? -dv : dv);
+  if (w <= 0 || h <= 0) return;
+  const int32_t bytes = store.depth / 8;
+  const int32_t sLeft = dh < 0 ? -dh : 0, dLeft = dh > 0 ? dh : 0;
+  const int32_t sTop = dv < 0 ? -dv : 0, dTop = dv > 0 ? dv : 0;
+  for (int32_t k = 0; k < h; ++k) {
+    const int32_t row = dv > 0 ? h - 1 - k : k;
+    uint8_t* to = store.bits + int64_t{dTop + row} * store.stride + int64_t{dLeft} * bytes;
+    const uint8_t* from = store.bits + int64_t{sTop + row} * store.stride + int64_t{sLeft} * bytes;
+    std::memmove(to, from, static_cast<size_t>(w) * static_cast<size_t>(bytes));
   }
-  if (dv >= 0) {
-    dTop = dv;
-  } else {
-    dBottom = height + dv;
-    sTop = -dv;
-  }
-  pixels::GenericBlit(store, sLeft, sTop, dRight - dLeft, dBottom - dTop, store, dLeft, dTop,
-                      Rop::kSrcCopy);
 }
 
 // Outside the mask, and without one, a pixel counts as opaque.
