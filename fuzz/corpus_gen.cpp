@@ -357,6 +357,30 @@ Writer ChangesInCollision() {
   return w;
 }
 
+// A Collision handler that closes the earlier sprite of the pair; the later one must still meet
+// the others in every later frame. Brick, paddle and ball, made in that order.
+Writer MemberClosedInCollision() {
+  Writer w;
+  w.Header(0);
+  OpenShownField(w);
+  Picture(w, 6, 6, 3, 0);                    // 32 x 32, opaque
+  NewSprite(w, Field(0), Pic(0), 20, 20);    // brick
+  NewSprite(w, Field(0), Pic(0), 100, 100);  // paddle
+  NewSprite(w, Field(0), Pic(0), 20, 20);    // ball, on the brick
+  SetSprite(w, Sprite(0), 3, 3);
+  SetSprite(w, Sprite(1), 3, 1);
+  SetSprite(w, Sprite(2), 3, 2);
+  Writer inner;
+  inner.Op(fuzz::kSpriteClose).B(kS2);  // (ball, brick): the brick goes
+  w.Op(fuzz::kArm).B(fuzz::kCollision).B(0).Sub(inner);
+  w.Op(fuzz::kUpdate).B(Field(0));
+  SetSprite(w, Sprite(2), 0, 104);  // the ball onto the paddle
+  SetSprite(w, Sprite(2), 1, 96);
+  w.Op(fuzz::kUpdate).B(Field(0));
+  w.Op(fuzz::kUpdate).B(Field(0));
+  return w;
+}
+
 Writer CloseFromDispatchedMessage() {
   Writer w;
   w.Header(0);
@@ -495,6 +519,7 @@ const std::vector<std::pair<std::string, std::function<Writer()>>>& Seeds() {
       {"seed-run-update-in-nextframe", RunAndUpdateInNextFrame},
       {"seed-scroll-paint-in-painttile", ScrollAndPaintInPaintTile},
       {"seed-changes-in-collision", ChangesInCollision},
+      {"seed-member-closed-in-collision", MemberClosedInCollision},
       {"seed-close-from-message", CloseFromDispatchedMessage},
       {"seed-close-mid-frame", CloseMidFrame},
       {"seed-stop-from-anywhere", StopFromAnywhere},

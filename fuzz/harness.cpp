@@ -95,8 +95,10 @@ constexpr int kMaxSprites = 24;
 constexpr int kMaxPictures = 12;
 constexpr int kMaxActions = 700;
 constexpr uint64_t kMaxFrames = 400;
-constexpr int kMaxRebuilds = 24;  // property writes and scrolls that may repaint every tile
-constexpr int kMaxDepth = 6;      // program code inside program code, handlers included
+// Property writes and scrolls that may repaint every tile. More than the library's bound on
+// nested builds (64), so that a handler that rebuilds on every event meets that bound first.
+constexpr int kMaxRebuilds = 80;
+constexpr int kMaxDepth = 6;  // program code inside program code, handlers included
 constexpr int kMaxArmed = 8;
 // Calls made by the runaway habits of handlers (script.h). They bound the work, not the nesting:
 // a chain of them is depth first and reaches the library's own bound long before.
