@@ -64,11 +64,10 @@ struct BlitfieldState {
   CollisionSet* collisions;
   PtrArray imageCache;
   // Bookkeeping of the mends (engine.h lists them).
-  uint8_t closed;        // the close hook has run
-  uint32_t buildCount;   // RebuildBuffers calls so far
-  int32_t loopDepth;     // Run and Update under way on this field
-  int32_t methodDepth;   // Scroll and PaintTile methods under way on this field
-  uint32_t scrollCount;  // ScrollBy calls so far
+  uint8_t closed;       // the close hook has run
+  uint32_t buildCount;  // RebuildBuffers calls so far
+  int32_t loopDepth;    // Run and Update under way on this field
+  int32_t methodDepth;  // Scroll and PaintTile methods under way on this field
 };
 
 struct ImageCacheEntry {

@@ -38,6 +38,8 @@ void TileBackdrop(BlitfieldState& f, int64_t x, int64_t y, int64_t w, int64_t h,
        static_cast<int32_t>(y1 - y0), buffer, static_cast<int32_t>(x0), static_cast<int32_t>(y0));
 }
 
+uint64_t gScrolls = 0;  // ScrollBy calls so far, on every field
+
 // MEND(clamped scroll): the part of a move that keeps the position inside the 32-bit range.
 int64_t Reach(int32_t position, int64_t delta) noexcept {
   int64_t to = position + delta;
@@ -127,7 +129,7 @@ void ScrollBy(BlitfieldState& f, int32_t dx, int32_t dy) noexcept {
     if (f.closed != 0 || f.tileBuffer == nullptr) return;
   }
   const int64_t mx = Reach(f.scrollX, dx), my = Reach(f.scrollY, dy);
-  const uint32_t serial = ++f.scrollCount;
+  const uint64_t serial = ++gScrolls;
   // MEND(both axes first): the frame buffer is shifted and both axes of the position move before
   // any handler runs, so what a handler draws into the view lands where the view shows it.
   if (f.frameBuffer != nullptr) f.frameBuffer->Scroll(Shift16(-mx), Shift16(-my));
@@ -138,8 +140,10 @@ void ScrollBy(BlitfieldState& f, int32_t dx, int32_t dy) noexcept {
   bool rebuilt = false;
   if (!Settle(f, false, &rebuilt) || !Settle(f, true, &rebuilt)) return;
   if (f.frameBuffer == nullptr || f.blitter == nullptr) return;
-  // MEND(nested scroll): a scroll or rebuild under this one leaves the strips unknown.
-  if (rebuilt || f.scrollCount != serial) {
+  // MEND(nested scroll): a scroll or rebuild under this one leaves the strips unknown. Scrolls
+  // of any field count: a handler's scroll of another field refills this view whole, which
+  // shows the same picture.
+  if (rebuilt || gScrolls != serial) {
     RefillView(f);
   } else {
     RefillStrips(f, mx, my);
