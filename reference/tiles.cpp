@@ -141,8 +141,8 @@ void ScrollBy(BlitfieldState& f, int32_t dx, int32_t dy) noexcept {
   if (!Settle(f, false, &rebuilt) || !Settle(f, true, &rebuilt)) return;
   if (f.frameBuffer == nullptr || f.blitter == nullptr) return;
   // MEND(nested scroll): a scroll or rebuild under this one leaves the strips unknown. Scrolls
-  // of any field count: a handler's scroll of another field refills this view whole, which
-  // shows the same picture.
+  // of any field count, as in the real engine: a handler's scroll of another field refills this
+  // view whole too.
   if (rebuilt || gScrolls != serial) {
     RefillView(f);
   } else {
