@@ -9,7 +9,8 @@
 //   closed field        a closed field makes nothing and its methods do nothing
 //   holding the control Run, Update, Scroll, PaintTile and rebuilds from setters hold a use of
 //                       the control while program code may run
-//   nesting limit       Run/Update, and Scroll/PaintTile, nested more than 64 deep do nothing
+//   nesting limit       Run/Update, and Scroll/PaintTile, nested more than 64 deep on a field
+//                       do nothing, and so do builds nested more than 64 deep
 //   wide arithmetic     positions, overlaps, visibility and cells are exact in 64 bits
 //   16-bit arguments, exact phase, bounded tiling, no null to the host, wide screen position,
 //   exact colours, no mask no pixels   (the images and copies)
