@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/trace.h"
 #include "host/trace_compare.h"
@@ -128,6 +129,24 @@ TEST(TraceTest, WordsNameObjectsByMakerAndOrder) {
   EXPECT_EQ(WordText(zuno::trace::BooleanWord(true)), "true");
   EXPECT_EQ(WordText(zuno::trace::kNilWord), "nil");
   EXPECT_EQ(WordText(INT32_MIN), "-2147483648");
+}
+
+// A program keeps the references of objects that died and asks whether they live: under a
+// trace, no new object may come to stand behind such a reference, or two hosts could differ.
+TEST(TraceTest, NoNewObjectTakesADeadOnesReference) {
+  Trace trace;
+  zuno::Options options;
+  options.trace = &trace;
+  zuno::Host host(BLITFIELD_PLUGIN_PATH, options);
+  std::vector<Ref> dead;
+  for (int i = 0; i < 200; ++i) {
+    const Ref p = host.MakePicture(4, 4, 32, [](int32_t, int32_t) { return zuno::Rgb{}; });
+    for (const Ref d : dead) ASSERT_NE(p, d) << "picture " << i;
+    host.Release(p);
+    EXPECT_FALSE(host.Alive(p));
+    dead.push_back(p);
+  }
+  EXPECT_TRUE(host.Finish().clean()) << host.Finish().text;
 }
 
 }  // namespace
