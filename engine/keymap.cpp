@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "plugin/published.h"
 #include "platform/win32.h"
 #include "plugin/host_entries.h"
+#include "plugin/published.h"
 
 namespace blitfield {
 

@@ -6,10 +6,10 @@
 #include "engine/blitfield_state.h"
 #include "engine/collisions.h"
 #include "engine/image_cache.h"
-#include "plugin/published.h"
 #include "engine/sprite_epoch.h"
 #include "engine/sprite_list.h"
 #include "plugin/host_entries.h"
+#include "plugin/published.h"
 
 namespace blitfield {
 

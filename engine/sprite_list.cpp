@@ -10,10 +10,10 @@
 #include "engine/collisions.h"
 #include "engine/compose.h"
 #include "engine/image_cache.h"
-#include "plugin/published.h"
 #include "engine/sprite.h"
 #include "engine/sprite_epoch.h"
 #include "plugin/host_entries.h"
+#include "plugin/published.h"
 
 namespace blitfield {
 

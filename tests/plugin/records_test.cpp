@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/blitfield_state.h"
-#include "plugin/published.h"
 #include "engine/sprite_data.h"
 #include "plugin/event_records.h"
+#include "plugin/published.h"
 #include "plugin/records.h"
 
 namespace bf = blitfield;
