@@ -472,6 +472,23 @@ Writer RunawayScrollInPaintTile() {
   return w;
 }
 
+// A PaintTile handler that changes Depth on every event: each change rebuilds from inside the
+// build that raised it, until the library's bound on nested builds; then once more from a scroll.
+Writer RunawayRebuildInPaintTile() {
+  Writer w;
+  w.Header(0);
+  OpenShownField(w);
+  Picture(w, 6, 6, 3);
+  NewSprite(w, Field(0), Pic(0), 40, 30);
+  w.Op(fuzz::kHandler).B(Field(0)).B(fuzz::kRebuildInEveryPaintTile).B(0);
+  SetField(w, Field(0), 4, 8);  // Depth: a rebuild
+  w.Op(fuzz::kUpdate).B(Field(0));
+  w.Op(fuzz::kScroll).B(Field(0)).I(130).I(0);
+  w.Op(fuzz::kHandler).B(Field(0)).B(fuzz::kRebuildInEveryPaintTile).B(1);  // the habit ends
+  w.Op(fuzz::kUpdate).B(Field(0));
+  return w;
+}
+
 // Moving, re-imaged and re-prioritised sprites over a scrolled backdrop and painted tiles.
 Writer Differential() {
   Writer w;
@@ -526,6 +543,7 @@ const std::vector<std::pair<std::string, std::function<Writer()>>>& Seeds() {
       {"seed-differential", Differential},
       {"seed-runaway-update-in-nextframe", RunawayUpdateInNextFrame},
       {"seed-runaway-scroll-in-painttile", RunawayScrollInPaintTile},
+      {"seed-runaway-rebuild-in-painttile", RunawayRebuildInPaintTile},
   };
   return seeds;
 }

@@ -104,6 +104,7 @@ constexpr int kMaxArmed = 8;
 // a chain of them is depth first and reaches the library's own bound long before.
 constexpr int kMaxRunawayUpdates = 256;
 constexpr int kMaxRunawayScrolls = 256;
+constexpr int kMaxRunawayRebuilds = 256;
 constexpr int64_t kMaxPictureArea = 1 << 16;  // pixels of a picture that is really made
 constexpr int64_t kMaxControlArea = 1 << 18;  // pixels of a control's rectangle
 
@@ -135,6 +136,8 @@ struct FieldRec {
   uint32_t artSeed = 0;
   bool updateInNextFrame = false;  // runaway habits of its handlers (script.h, HandlerKind)
   bool scrollInPaintTile = false;
+  bool rebuildInPaintTile = false;
+  int32_t rebuildDepth = 16;  // the Depth the next runaway rebuild sets
   Step scroll{0, 0};
   int framesThisRun = 0;
   int frameCap = 0;
@@ -229,6 +232,7 @@ class Harness {
   uint64_t runsMade_ = 0;
   int runawayUpdates_ = 0;
   int runawayScrolls_ = 0;
+  int runawayRebuilds_ = 0;
   uint64_t frames_ = 0;
   uint64_t programCalls_ = 0;
   int dispatchDepth_ = 0;
@@ -865,13 +869,16 @@ void Harness::SetHandler(int f, HandlerKind kind, bool on, uint8_t step) {
   static constexpr const char* kNames[kEventCount] = {"NextFrame", "Collision", "PaintTile"};
   FieldRec& rec = fields_[f];
   EventKind event = static_cast<EventKind>(kind);
-  if (kind == kUpdateInEveryNextFrame || kind == kScrollInEveryPaintTile) {
+  if (kind == kUpdateInEveryNextFrame || kind == kScrollInEveryPaintTile ||
+      kind == kRebuildInEveryPaintTile) {
     event = kind == kUpdateInEveryNextFrame ? kNextFrame : kPaintTile;
     if (kind == kUpdateInEveryNextFrame) {
       rec.updateInNextFrame = on;
-    } else {
+    } else if (kind == kScrollInEveryPaintTile) {
       rec.scrollInPaintTile = on;
       rec.scroll = RunawayStep(step);
+    } else {
+      rec.rebuildInPaintTile = on;
     }
     if (!on) return;  // the handler stays
   } else if (kind == kHandlePaintTile) {
@@ -961,6 +968,15 @@ void Harness::OnPaintTile(int f, Ref g, int32_t xpos, int32_t ypos) {
   if (now.scrollInPaintTile && LiveField(f) && runawayScrolls_ < kMaxRunawayScrolls) {
     ++runawayScrolls_;
     Method(f, "Scroll", {now.scroll.dx, now.scroll.dy});
+  }
+  // A rebuild inside the build that raised the event: the library's bound on nested builds ends
+  // it.
+  FieldRec& again = fields_[f];
+  if (again.rebuildInPaintTile && LiveField(f) && runawayRebuilds_ < kMaxRunawayRebuilds) {
+    ++runawayRebuilds_;
+    const int32_t depth = again.rebuildDepth;
+    again.rebuildDepth = depth == 16 ? 32 : 16;
+    Set(again.ref, "Depth", depth);
   }
 }
 

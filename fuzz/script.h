@@ -108,18 +108,19 @@ static_assert(kOpNames[kOpCount - 1] != nullptr, "a name for every action");
 // Events that a sub-program can be armed for.
 enum EventKind : uint8_t { kNextFrame, kCollision, kPaintTile, kEventCount };
 
-// What kHandler sets or clears: an event's handler, or one of two runaway habits of a handler,
-// which the engine must survive: Update in every NextFrame, with no guard, and a Scroll in
-// every PaintTile. The scroll's step is RunawayStep((byte / 5) % 16): one pixel in one of eight
-// directions (the tile buffer moves by a tile only now and then), or one tile (every scroll
-// paints, and nests one deeper). Setting a habit sets the event's handler too; clearing it
-// leaves the handler.
+// What kHandler sets or clears: an event's handler, or one of three runaway habits of a
+// handler, which the engine must survive: Update in every NextFrame, with no guard, a Scroll in
+// every PaintTile, and a Depth change (16 and 32 in turn) in every PaintTile, which rebuilds. The
+// scroll's step is RunawayStep((byte / 5) % 16): one pixel in one of eight directions (the tile
+// buffer moves by a tile only now and then), or one tile (every scroll paints, and nests one
+// deeper). Setting a habit sets the event's handler too; clearing it leaves the handler.
 enum HandlerKind : uint8_t {
   kHandleNextFrame,
   kHandleCollision,
   kHandlePaintTile,
   kUpdateInEveryNextFrame,
   kScrollInEveryPaintTile,
+  kRebuildInEveryPaintTile,
   kHandlerKindCount
 };
 inline constexpr int8_t kRunawayDirections[8][2] = {{1, 0}, {0, 1},   {-1, 0}, {0, -1},
