@@ -4,6 +4,7 @@
 
 #include "pixels/generic.h"
 #include "plugin/host_entries.h"
+#include "reference/arithmetic.h"
 #include "reference/offscreen_image.h"
 
 namespace reference {
@@ -17,11 +18,6 @@ int16_t Arg16(int32_t v) noexcept {
   return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max()
              ? static_cast<int16_t>(v)
              : int16_t{0};
-}
-
-int64_t Mod(int64_t x, int64_t m) noexcept {
-  const int64_t r = x % m;
-  return r < 0 ? r + m : r;
 }
 
 }  // namespace

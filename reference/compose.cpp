@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugin/host_entries.h"
+#include "reference/arithmetic.h"
 #include "reference/engine.h"
 #include "reference/offscreen_image.h"
 
@@ -20,11 +21,6 @@ bool OnScreen(int64_t sx, int64_t sy, int64_t w, int64_t h, int64_t width,
 bool Overlap(int64_t aLeft, int64_t aTop, int64_t aRight, int64_t aBottom, int64_t bLeft,
              int64_t bTop, int64_t bRight, int64_t bBottom) noexcept {
   return aRight > bLeft && bRight > aLeft && aBottom > bTop && bBottom > aTop;
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) noexcept {
-  const int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
 void DrawSprite(BlitfieldState& f, SpriteData& s) noexcept {

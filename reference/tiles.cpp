@@ -5,6 +5,7 @@
 #include "plugin/event_records.h"
 #include "plugin/host_entries.h"
 #include "plugin/published.h"
+#include "reference/arithmetic.h"
 #include "reference/engine.h"
 #include "reference/offscreen_image.h"
 
@@ -12,16 +13,6 @@ namespace reference {
 namespace {
 
 namespace host = blitfield::host;
-
-int64_t FloorDiv(int64_t a, int64_t b) noexcept {
-  const int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-int64_t Mod(int64_t a, int64_t m) noexcept {
-  const int64_t r = a % m;
-  return r < 0 ? r + m : r;
-}
 
 // The backdrop over the tile-buffer rectangle at (x, y) whose corner shows world (wx, wy).
 void TileBackdrop(BlitfieldState& f, int64_t x, int64_t y, int64_t w, int64_t h, int64_t wx,
