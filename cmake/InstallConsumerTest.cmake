@@ -24,7 +24,7 @@ run_step("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${pr
 
 # What a packager looks for.
 set(expected
-    include/zunohost/host/zunohost.h include/zunohost/plugin/host_interface.h
+    include/zunohost/host/zunohost.h include/zunohost/hostapi/host_interface.h
     include/zunohost/pixels/pixels.h include/zunohost/platform/win32.h
     ${LIBDIR}/cmake/blitfield/blitfieldConfig.cmake
     ${LIBDIR}/cmake/blitfield/blitfieldConfigVersion.cmake

@@ -21,9 +21,10 @@
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
 #include "gfx/screen_target.h"
-#include "plugin/event_records.h"
-#include "plugin/host_entries.h"
+#include "hostapi/event_records.h"
+#include "hostapi/host_entries.h"
 #include "plugin/published.h"
+#include "plugin/record_lookup.h"
 
 namespace blitfield {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/ptr_array.h"
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace blitfield {
 

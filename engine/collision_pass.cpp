@@ -39,7 +39,7 @@
 #include "engine/sprite_epoch.h"
 #include "engine/sprite_index.h"
 #include "gfx/offscreen_image.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 

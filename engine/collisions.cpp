@@ -7,7 +7,7 @@
 #include "engine/pair_table.h"
 #include "engine/sprite_epoch.h"
 #include "engine/sprite_index.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 

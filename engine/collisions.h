@@ -7,7 +7,7 @@
 #include "engine/blitfield_state.h"
 #include "engine/ptr_array.h"
 #include "engine/sprite_data.h"
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace blitfield {
 

@@ -7,7 +7,7 @@
 #include "engine/blitfield.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 

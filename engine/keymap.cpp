@@ -7,9 +7,10 @@
 
 #include <cstring>
 
+#include "hostapi/host_entries.h"
 #include "platform/win32.h"
-#include "plugin/host_entries.h"
 #include "plugin/published.h"
+#include "plugin/record_lookup.h"
 
 namespace blitfield {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "engine/sprite_data.h"
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace blitfield {
 

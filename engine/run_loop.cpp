@@ -20,10 +20,11 @@
 #include "engine/keymap.h"
 #include "engine/nesting.h"
 #include "gfx/offscreen_image.h"
+#include "hostapi/event_records.h"
+#include "hostapi/host_entries.h"
 #include "platform/win32.h"
-#include "plugin/event_records.h"
-#include "plugin/host_entries.h"
 #include "plugin/published.h"
+#include "plugin/record_lookup.h"
 
 namespace blitfield {
 

@@ -27,8 +27,9 @@
 #include "engine/tiles.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 #include "plugin/published.h"
+#include "plugin/record_lookup.h"
 
 namespace blitfield {
 

@@ -8,8 +8,9 @@
 #include "engine/image_cache.h"
 #include "engine/sprite_epoch.h"
 #include "engine/sprite_list.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 #include "plugin/published.h"
+#include "plugin/record_lookup.h"
 
 namespace blitfield {
 

@@ -9,8 +9,8 @@
 
 #include "engine/blitfield.h"
 #include "gfx/blitter.h"
-#include "plugin/event_records.h"
-#include "plugin/host_entries.h"
+#include "hostapi/event_records.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 

@@ -8,7 +8,7 @@
 
 #include "gfx/offscreen_image.h"
 #include "gfx/screen_target.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 namespace {

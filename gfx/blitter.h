@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace blitfield {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "gfx/offscreen_bitmap.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 namespace {

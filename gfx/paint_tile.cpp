@@ -4,7 +4,7 @@
 
 #include "gfx/offscreen_image.h"
 #include "gfx/tile_picture.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 namespace {

@@ -1,7 +1,7 @@
 // ScreenTarget: the control's graphics and bounds, taken once when the target is made.
 #include "gfx/screen_target.h"
 
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 

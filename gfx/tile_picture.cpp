@@ -2,7 +2,7 @@
 #include "gfx/tile_picture.h"
 
 #include "platform/win32.h"
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
 namespace blitfield {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace zuno {
 

@@ -50,7 +50,7 @@
 
 #include "pixels/pixels.h"
 #include "platform/win32.h"
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace zuno {
 

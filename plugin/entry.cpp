@@ -1,5 +1,5 @@
 // The plug-in's only export. The host calls it once, right after loading the library.
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 #include "plugin/records.h"
 
 #if defined(_WIN32)

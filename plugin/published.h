@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 // built with defines the one layout (its record types decide the offsets).
 #pragma once
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace blitfield::records {
 

@@ -4,7 +4,7 @@
 // `param` itself.
 #include "plugin/records.h"
 
-#include "plugin/event_records.h"
+#include "hostapi/event_records.h"
 #include "plugin/published.h"
 #include "plugin/record_layout.h"
 

@@ -2,7 +2,7 @@
 // writes dataOffset and each event's token into them; the library reads those words back.
 #pragma once
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace blitfield::records {
 

@@ -2,8 +2,8 @@
 #include <limits>
 #include <new>
 
+#include "hostapi/host_entries.h"
 #include "pixels/generic.h"
-#include "plugin/host_entries.h"
 #include "reference/arithmetic.h"
 #include "reference/offscreen_image.h"
 

@@ -1,6 +1,6 @@
 #include "reference/collisions.h"
 
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 #include "reference/offscreen_image.h"
 
 namespace reference {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 #include "reference/ptr_array.h"
 #include "reference/records.h"
 

@@ -3,7 +3,7 @@
 // the full redraw. MEND(wide arithmetic): every position and sum is exact in 64 bits.
 #include <cstring>
 
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 #include "reference/arithmetic.h"
 #include "reference/engine.h"
 #include "reference/offscreen_image.h"

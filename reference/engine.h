@@ -32,7 +32,7 @@
 
 #include <cstdint>
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 #include "reference/records.h"
 
 namespace reference {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "plugin/event_records.h"
-#include "plugin/host_entries.h"
+#include "hostapi/event_records.h"
+#include "hostapi/host_entries.h"
 #include "plugin/published.h"
 #include "reference/collisions.h"
 #include "reference/engine.h"

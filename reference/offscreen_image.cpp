@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "hostapi/host_entries.h"
 #include "pixels/generic.h"
-#include "plugin/host_entries.h"
 
 namespace reference {
 namespace {

@@ -3,7 +3,7 @@
 // on first use and made anew when an image of another depth asks for it.
 #include <limits>
 
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 #include "reference/engine.h"
 #include "reference/offscreen_image.h"
 

@@ -1,8 +1,8 @@
 // The frame loop: Run, Stop/Close, Update, and one frame (key map and NextFrame, the collision
 // pass, composition).
+#include "hostapi/event_records.h"
+#include "hostapi/host_entries.h"
 #include "platform/win32.h"
-#include "plugin/event_records.h"
-#include "plugin/host_entries.h"
 #include "plugin/published.h"
 #include "reference/collisions.h"
 #include "reference/engine.h"

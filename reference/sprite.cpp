@@ -1,6 +1,7 @@
 // The Sprite class: start values, picture, Close and the property accessors.
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 #include "plugin/published.h"
+#include "plugin/record_lookup.h"
 #include "reference/collisions.h"
 #include "reference/engine.h"
 

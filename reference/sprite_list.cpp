@@ -3,7 +3,7 @@
 #include <limits>
 #include <new>
 
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 #include "plugin/published.h"
 #include "reference/collisions.h"
 #include "reference/engine.h"

@@ -2,8 +2,8 @@
 // Scroll method.
 #include <limits>
 
-#include "plugin/event_records.h"
-#include "plugin/host_entries.h"
+#include "hostapi/event_records.h"
+#include "hostapi/host_entries.h"
 #include "plugin/published.h"
 #include "reference/arithmetic.h"
 #include "reference/engine.h"

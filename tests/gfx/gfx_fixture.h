@@ -14,8 +14,8 @@
 #include "gfx/tile_picture.h"
 #include "host_fixture.h"
 #include "pixels/pixels.h"
-#include "plugin/host_entries.h"
-#include "plugin/host_entry_cache.h"
+#include "hostapi/host_entries.h"
+#include "hostapi/host_entry_cache.h"
 
 // The emulator's resolver: its entries reach whichever Host is current, so the library's code
 // linked into the test can talk to the same host as the loaded plug-in.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 class FakeHost {
  public:

@@ -9,9 +9,10 @@
 #include "engine/blitfield_state.h"
 #include "engine/sprite_data.h"
 #include "fake_host.h"
-#include "plugin/event_records.h"
-#include "plugin/host_entries.h"
-#include "plugin/host_entry_cache.h"
+#include "hostapi/event_records.h"
+#include "hostapi/host_entries.h"
+#include "hostapi/host_entry_cache.h"
+#include "plugin/record_lookup.h"
 #include "plugin/records.h"
 
 namespace bf = blitfield;

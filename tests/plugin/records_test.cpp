@@ -6,7 +6,7 @@
 
 #include "engine/blitfield_state.h"
 #include "engine/sprite_data.h"
-#include "plugin/event_records.h"
+#include "hostapi/event_records.h"
 #include "plugin/published.h"
 #include "plugin/records.h"
 

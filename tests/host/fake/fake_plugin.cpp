@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/win32.h"
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 #if defined(_WIN32)
 #define FAKE_EXPORT __declspec(dllexport)

@@ -2,7 +2,7 @@
 // handler; the host writes each record's token word at registration.
 #pragma once
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace blitfield::events {
 

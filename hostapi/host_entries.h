@@ -1,5 +1,4 @@
-// The plug-in's way to the host: the resolver, one cached wrapper per host entry, and the
-// lookups of the library's records inside host instances.
+// The plug-in's way to the host: the resolver and one cached wrapper per host entry.
 //
 // Each wrapper looks its entry up by name on its first call and keeps the first non-null
 // address for the life of the process; a null lookup is not remembered, so the entry is asked
@@ -7,12 +6,9 @@
 // that as nothing to do.
 #pragma once
 
-#include "plugin/host_interface.h"
+#include "hostapi/host_interface.h"
 
 namespace blitfield {
-
-struct SpriteData;
-struct BlitfieldState;
 
 // Stored once by ZUNOPluginMain.
 void SetResolver(HostResolver resolver) noexcept;
@@ -41,16 +37,5 @@ HostRef newPicture(int32_t width, int32_t height, int32_t depth) noexcept;
 HostRef pluginPictureGraphicsGetter(HostRef picture) noexcept;
 
 }  // namespace host
-
-// The library's record inside an instance of its own classes: instance + dataOffset. The
-// untyped forms serve any engine; the typed ones are this engine's records.
-void* SpriteRecordOf(HostRef instance) noexcept;
-void* FieldRecordOf(HostRef instance) noexcept;
-inline SpriteData* SpriteDataOf(HostRef instance) noexcept {
-  return static_cast<SpriteData*>(SpriteRecordOf(instance));
-}
-inline BlitfieldState* BlitfieldStateOf(HostRef instance) noexcept {
-  return static_cast<BlitfieldState*>(FieldRecordOf(instance));
-}
 
 }  // namespace blitfield

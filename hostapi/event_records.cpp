@@ -1,6 +1,6 @@
 // The events of Blitfield, in declaration order. The token words start at zero and are written
 // by the host at registration.
-#include "plugin/event_records.h"
+#include "hostapi/event_records.h"
 
 namespace blitfield::events {
 namespace {

@@ -4,10 +4,9 @@
 // wrapper's name), its result, the wrapper's parameters, the arguments handed to the entry and
 // what the wrapper does when the host lacks the entry. The order of the rows is the order of
 // the cache slots.
-#include "plugin/host_entries.h"
+#include "hostapi/host_entries.h"
 
-#include "plugin/host_entry_cache.h"
-#include "plugin/records.h"
+#include "hostapi/host_entry_cache.h"
 
 // X(name, result, parameters, arguments, fallback)
 // clang-format off
@@ -74,13 +73,6 @@ void ClearPictureSize(int32_t* description) noexcept {
   description[zuno::kDescriptionHeight] = 0;
 }
 
-// The library's record inside an instance, at the offset the host wrote into the class's
-// declaration record. A null instance has no record.
-void* RecordInside(HostRef instance, RecordWord dataOffset) noexcept {
-  if (instance == nullptr) return nullptr;
-  return reinterpret_cast<unsigned char*>(instance) + dataOffset;
-}
-
 }  // namespace
 
 void SetResolver(HostResolver resolver) noexcept {
@@ -110,13 +102,5 @@ BLITFIELD_HOST_ENTRIES(BLITFIELD_WRAPPER)
 #undef BLITFIELD_WRAPPER
 
 }  // namespace host
-
-void* SpriteRecordOf(HostRef instance) noexcept {
-  return RecordInside(instance, records::SpriteClass()[zuno::class_record::kDataOffset]);
-}
-
-void* FieldRecordOf(HostRef instance) noexcept {
-  return RecordInside(instance, records::BlitfieldControl()[zuno::control_record::kDataOffset]);
-}
 
 }  // namespace blitfield
