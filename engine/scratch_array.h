@@ -1,0 +1,43 @@
+// Scratch storage for the passes that refill their arrays every frame: an array that grows
+// without throwing and frees itself. Growing keeps no contents (every user refills what it
+// reads), so a failed Reserve leaves the old room as it was and the caller takes its null path.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace blitfield {
+
+template <typename T>
+class ScratchArray {
+ public:
+  ScratchArray() = default;
+  ~ScratchArray() { delete[] data_; }
+  ScratchArray(const ScratchArray&) = delete;
+  ScratchArray& operator=(const ScratchArray&) = delete;
+
+  // Room for at least `n` elements (their values unspecified); false when memory runs out.
+  bool Reserve(size_t n) noexcept {
+    if (n <= capacity_) return true;
+    if (n > kMaxElements) return false;  // the byte count would not fit in size_t
+    T* fresh = new (std::nothrow) T[n];
+    if (fresh == nullptr) return false;
+    delete[] data_;
+    data_ = fresh;
+    capacity_ = n;
+    return true;
+  }
+
+  size_t capacity() const noexcept { return capacity_; }
+  T* data() noexcept { return data_; }
+  const T* data() const noexcept { return data_; }
+  T& operator[](size_t i) noexcept { return data_[i]; }
+  const T& operator[](size_t i) const noexcept { return data_[i]; }
+
+ private:
+  static constexpr size_t kMaxElements = ~size_t{0} / sizeof(T);
+  T* data_ = nullptr;
+  size_t capacity_ = 0;
+};
+
+}  // namespace blitfield
