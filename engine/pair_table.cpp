@@ -1,9 +1,6 @@
 // PairTable storage and packing.
 #include "engine/pair_table.h"
 
-#include <new>
-#include <utility>
-
 #include "engine/collisions.h"
 #include "engine/sprite_epoch.h"
 #include "gfx/offscreen_image.h"
@@ -11,25 +8,6 @@
 namespace blitfield {
 
 namespace {
-
-void Free(PartnerList& list) noexcept {
-  delete[] list.entry;
-  delete[] list.record;
-  delete[] list.size;
-  delete[] list.image;
-  delete[] list.instance;
-  list = PartnerList{};
-}
-
-bool Make(PartnerList& list, uint32_t n) noexcept {
-  list.entry = new (std::nothrow) uint32_t[n];
-  list.record = new (std::nothrow) const SpriteData*[n];
-  list.size = new (std::nothrow) int32_t[2 * size_t{n}];
-  list.image = new (std::nothrow) const OffscreenImage*[n];
-  list.instance = new (std::nothrow) HostRef[n];
-  return list.entry != nullptr && list.record != nullptr && list.size != nullptr &&
-         list.image != nullptr && list.instance != nullptr;
-}
 
 // Fills `list` with the entries that take part and that a sprite of group g meets.
 void Collect(PartnerList& list, const CollisionSet& set, const int32_t* key, uint32_t n,
@@ -52,20 +30,16 @@ void Collect(PartnerList& list, const CollisionSet& set, const int32_t* key, uin
 
 }  // namespace
 
-PairTable::~PairTable() {
-  delete[] key;
-  for (PartnerList& list : lists) Free(list);
+bool PartnerList::Reserve(uint32_t n) noexcept {
+  return entry.Reserve(n) && record.Reserve(n) && size.Reserve(2 * size_t{n}) && image.Reserve(n) &&
+         instance.Reserve(n);
 }
 
 bool PairTable::Reserve(uint32_t n) noexcept {
   if (n <= capacity) return true;
-  PairTable fresh;
-  fresh.key = new (std::nothrow) int32_t[n];
-  bool ok = fresh.key != nullptr;
-  for (PartnerList& list : fresh.lists) ok = Make(list, n) && ok;
-  if (!ok) return false;  // `fresh` frees what it got
-  std::swap(key, fresh.key);
-  for (int k = 0; k <= kGroupLists; ++k) std::swap(lists[k], fresh.lists[k]);
+  bool ok = key.Reserve(n);
+  for (PartnerList& list : lists) ok = ok && list.Reserve(n);
+  if (!ok) return false;
   capacity = n;
   return true;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "engine/scratch_array.h"
 #include "engine/sprite_data.h"
 #include "hostapi/host_interface.h"
 
@@ -23,11 +24,14 @@ class CollisionSet;
 class OffscreenImage;
 
 struct PartnerList {
-  uint32_t* entry = nullptr;            // snapshot index
-  const SpriteData** record = nullptr;  // its record
-  int32_t* size = nullptr;              // its image's width and height, in pairs
-  const OffscreenImage** image = nullptr;
-  HostRef* instance = nullptr;
+  // Room for n entries in every array; false without memory (see PairTable::Reserve).
+  bool Reserve(uint32_t n) noexcept;
+
+  ScratchArray<uint32_t> entry;            // snapshot index
+  ScratchArray<const SpriteData*> record;  // its record
+  ScratchArray<int32_t> size;              // its image's width and height, in pairs
+  ScratchArray<const OffscreenImage*> image;
+  ScratchArray<HostRef> instance;
   uint32_t length = 0;
   uint32_t hint = 0;  // where the last search in the list ended
 };
@@ -35,12 +39,10 @@ struct PartnerList {
 struct PairTable {
   static constexpr int kGroupLists = 4;
 
-  PairTable() = default;
-  ~PairTable();
-  PairTable(const PairTable&) = delete;
-  PairTable& operator=(const PairTable&) = delete;
-
-  // Room for n entries; false without memory (the old storage stays).
+  // Room for n entries, the contents unspecified once it grows. Without memory false, and
+  // `capacity` stays: some arrays may have grown and lost their contents, but every one still
+  // has room for `capacity` entries. No packing is lost that way: a table that describes the
+  // set was packed over all of its members, so it is never asked for more room than it has.
   bool Reserve(uint32_t n) noexcept;
   // Packs entries [0, n) of the set's snapshot as they are now; n is at most the room.
   void Build(const CollisionSet& set, uint32_t n) noexcept;
@@ -50,7 +52,7 @@ struct PairTable {
   // of g's own group too (a group without a list of its own): the caller checks `key`.
   PartnerList& ListFor(int32_t g, bool* exact) noexcept;
 
-  int32_t* key = nullptr;              // per entry: its group when taking part, else 0
+  ScratchArray<int32_t> key;           // per entry: its group when taking part, else 0
   PartnerList lists[kGroupLists + 1];  // one per group in listGroup, then "every entry"
   int32_t listGroup[kGroupLists] = {};
   int groupLists = 0;

@@ -31,8 +31,10 @@ class ScratchArray {
   size_t capacity() const noexcept { return capacity_; }
   T* data() noexcept { return data_; }
   const T* data() const noexcept { return data_; }
-  T& operator[](size_t i) noexcept { return data_[i]; }
-  const T& operator[](size_t i) const noexcept { return data_[i]; }
+  // The storage as a plain pointer, for the loops that hold it in a local or hand it on; its
+  // built-in subscript takes every index type. Two conversions, so `delete` on one is refused.
+  operator T*() noexcept { return data_; }
+  operator const T*() const noexcept { return data_; }
 
  private:
   static constexpr size_t kMaxElements = ~size_t{0} / sizeof(T);

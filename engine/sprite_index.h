@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/scratch_array.h"
 #include "engine/sprite_grid.h"
 
 namespace blitfield {
@@ -15,23 +16,20 @@ class OffscreenImage;
 struct SpriteIndex {
   static constexpr int kLists = 4;
 
-  SpriteIndex() = default;
-  ~SpriteIndex();
-  SpriteIndex(const SpriteIndex&) = delete;
-  SpriteIndex& operator=(const SpriteIndex&) = delete;
-
-  // Room for n entries in every array; false without memory (the old storage stays).
+  // Room for n entries in every array, their contents unspecified once it grows. Without
+  // memory false, and `capacity` stays: some arrays may have grown (and lost their contents),
+  // but every one still has room for `capacity` entries.
   bool Reserve(uint32_t n) noexcept;
 
   SpriteGrid grid;
-  GridBox* boxes = nullptr;  // the first set of rectangles and which are present
-  uint8_t* present = nullptr;
-  GridBox* boxes2 = nullptr;  // a second set, for a second grid build in the same frame
-  uint32_t* found = nullptr;
-  int32_t* priority = nullptr;              // per entry, as read for a build
-  uint8_t* flags = nullptr;                 // per entry, for the caller's own use
-  const OffscreenImage** images = nullptr;  // per entry, as read for a build
-  uint32_t* lists[kLists] = {};
+  ScratchArray<GridBox> boxes;  // the first set of rectangles and which are present
+  ScratchArray<uint8_t> present;
+  ScratchArray<GridBox> boxes2;  // a second set, for a second grid build in the same frame
+  ScratchArray<uint32_t> found;
+  ScratchArray<int32_t> priority;              // per entry, as read for a build
+  ScratchArray<uint8_t> flags;                 // per entry, for the caller's own use
+  ScratchArray<const OffscreenImage*> images;  // per entry, as read for a build
+  ScratchArray<uint32_t> lists[kLists];
   uint32_t capacity = 0;
 };
 
