@@ -12,6 +12,7 @@
 
 #include "engine/collisions.h"
 #include "engine/compose.h"
+#include "engine/dirty_grid.h"
 #include "engine/image_cache.h"
 #include "engine/nesting.h"
 #include "engine/sprite.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr uint32_t kSpriteListStep = 64;
 constexpr uint32_t kImageCacheStep = 16;
-constexpr int32_t kTileMargin = 64;
+constexpr int32_t kTileMargin = kTileSize;  // the tile buffer's one tile beyond the view
 
 // Builds under way, on any field: a PaintTile handler that sets Depth or Backdrop starts a
 // build inside the build that raised it. One nested deeper than kNestingLimit does nothing, so
@@ -58,7 +59,7 @@ void ControlSize(const BlitfieldState* field, int32_t* width, int32_t* height) n
 
 // The view's size taken up to whole tiles, plus one tile on every side.
 int64_t TileSpan(int32_t size) noexcept {
-  return ((int64_t{size} + 63) / 64 + 2) * 64;
+  return ((int64_t{size} + kTileSize - 1) / kTileSize + 2) * kTileSize;
 }
 
 // A side beyond 16 bits gets no image at all. A negative side (a control wider than 32767
@@ -70,13 +71,13 @@ OffscreenImage* MakeBlank(const BlitfieldState* field, int64_t width, int64_t he
                                         field->depth);
 }
 
-// A grid of 128 x 128 cells over the view, every cell dirty; no cells for an empty view or when
-// no memory is left.
+// A grid of cells over the view, every cell dirty; no cells for an empty view or when no memory
+// is left.
 void MakeGrid(BlitfieldState* field, int32_t width, int32_t height) noexcept {
   delete[] field->gridCells;
   field->gridCells = nullptr;
-  const int64_t columns = std::max<int64_t>((int64_t{width} + 127) / 128, 0);
-  const int64_t rows = std::max<int64_t>((int64_t{height} + 127) / 128, 0);
+  const int64_t columns = std::max<int64_t>((int64_t{width} + kCellSize - 1) / kCellSize, 0);
+  const int64_t rows = std::max<int64_t>((int64_t{height} + kCellSize - 1) / kCellSize, 0);
   field->gridColumns = static_cast<int32_t>(columns);
   field->gridRows = static_cast<int32_t>(rows);
   if (columns * rows == 0) return;
