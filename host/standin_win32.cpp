@@ -7,7 +7,8 @@
 // Posted input messages do not move the thread's keyboard state on Windows (only device input
 // does), so the routed PeekMessageA applies a removed key or button message to it, as device
 // input would: the key's down and toggle bits, and for Shift, Ctrl and Alt both the generic key
-// and the side that the scan code or the extended-key bit names.
+// and the side that the scan code or the extended-key bit names (the stand-in's own rules,
+// platform/keyboard_rules.h).
 //
 // Limits: only routed modules see the routed calls. GetAsyncKeyState answers from the state set
 // with StandinSetAsyncKey alone, never from the devices. The counts cover bitmaps and DCs made
@@ -24,6 +25,7 @@
 #include <unordered_set>
 
 #include "host/import_routes.h"
+#include "platform/keyboard_rules.h"
 #include "platform/standin.h"
 
 namespace zuno::win32 {
@@ -69,9 +71,6 @@ const System& Sys() noexcept {
 
 // ---- State ----
 
-constexpr BYTE kDown = 0x80;
-constexpr BYTE kToggled = 0x01;
-
 struct Gdi {
   std::unordered_map<HGDIOBJ, HDC> bitmaps;  // live bitmap -> the DC it is selected into
   std::unordered_set<HDC> dcs;
@@ -84,7 +83,7 @@ struct State {
   void* sinkContext = nullptr;
   StandinBlitObserver blitObserver = nullptr;
   void* blitContext = nullptr;
-  BYTE live[256] = {};
+  standin::keys::KeyBytes live = {};
 };
 
 State& St() noexcept {
@@ -97,86 +96,17 @@ Gdi& Objects() noexcept {
   return *gdi;
 }
 
-// ---- Keys: Shift, Ctrl and Alt have a generic key and two sides ----
-
-struct Sides {
-  int generic, left, right;
-};
-constexpr Sides kSides[] = {
-    {VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
-    {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
-    {VK_MENU, VK_LMENU, VK_RMENU},
-};
-constexpr UINT kRightShiftScanCode = 0x36;
-constexpr int kMButton = 0x04;
-
-const Sides* SidesOf(int vk) noexcept {
-  for (const Sides& s : kSides) {
-    if (vk == s.generic || vk == s.left || vk == s.right) return &s;
-  }
-  return nullptr;
-}
-
-void SetKey(BYTE* keys, int vk, bool down) noexcept {
-  BYTE& b = keys[vk];
-  if (!down) {
-    b = static_cast<BYTE>(b & ~kDown);
-  } else if ((b & kDown) == 0) {
-    b = static_cast<BYTE>((b ^ kToggled) | kDown);
-  }
-}
-
-// A side moves its generic key too, which is down while either side is.
-void SetSidedKey(BYTE* keys, const Sides& s, int side, bool down) noexcept {
-  SetKey(keys, side, down);
-  SetKey(keys, s.generic, ((keys[s.left] | keys[s.right]) & kDown) != 0);
-}
-
-void SetLiveKey(int vk, bool down) noexcept {
-  BYTE* live = St().live;
-  const Sides* s = SidesOf(vk);
-  if (s != nullptr && vk != s->generic) {
-    SetSidedKey(live, *s, vk, down);
-  } else {
-    SetKey(live, vk, down);
-  }
-}
-
-// A generic key message names its side in the scan code (right Shift) or the extended-key bit.
-int SideOf(const Sides& s, LPARAM lParam) noexcept {
-  const UINT bits = static_cast<UINT>(static_cast<uintptr_t>(lParam));
-  const bool right = s.generic == VK_SHIFT ? ((bits >> 16) & 0xFF) == kRightShiftScanCode
-                                           : ((bits >> 24) & 1) != 0;
-  return right ? s.right : s.left;
-}
-
-void ApplyKeyMessage(BYTE* keys, WPARAM wParam, LPARAM lParam, bool down) noexcept {
-  if (wParam > 0xFF) return;
-  const int vk = static_cast<int>(wParam);
-  const Sides* s = SidesOf(vk);
-  if (s == nullptr) {
-    SetKey(keys, vk, down);
-  } else {
-    SetSidedKey(keys, *s, vk == s->generic ? SideOf(*s, lParam) : vk, down);
-  }
-}
+// ---- Keys, by the stand-in's rules (platform/keyboard_rules.h) ----
 
 // The thread's keyboard state after `msg` is taken from the queue.
 void ApplyToKeyboardState(const MSG& msg) noexcept {
-  const UINT m = msg.message;
-  const bool key = m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
-  const bool button = m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK;
-  if (!key && !button) return;
-  BYTE keys[256] = {};
-  if (!GetKeyboardState(keys)) return;
-  if (key) {
-    ApplyKeyMessage(keys, msg.wParam, msg.lParam, m == WM_KEYDOWN || m == WM_SYSKEYDOWN);
-  } else {
-    constexpr int kButtons[] = {VK_LBUTTON, VK_RBUTTON, kMButton};
-    const UINT step = m - WM_LBUTTONDOWN;  // down, up, double click per button
-    SetKey(keys, kButtons[step / 3], step % 3 != 1);
+  if (!standin::keys::IsKeyMessage(msg.message) && !standin::keys::IsButtonMessage(msg.message)) {
+    return;
   }
-  SetKeyboardState(keys);
+  standin::keys::KeyBytes state = {};
+  if (!GetKeyboardState(state)) return;
+  standin::keys::ApplyMessage(state, msg);
+  SetKeyboardState(state);
 }
 
 // ---- The routed calls ----
@@ -194,8 +124,7 @@ BOOL WINAPI RoutedPeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterM
 }
 
 SHORT WINAPI RoutedGetAsyncKeyState(int vKey) {
-  if (vKey < 0 || vKey > 0xFF) return 0;
-  return (St().live[vKey] & kDown) != 0 ? static_cast<SHORT>(INT16_MIN) : SHORT{0};
+  return standin::keys::AsyncKeyState(St().live, vKey);
 }
 
 void WINAPI RoutedOutputDebugStringA(LPCSTR text) {
@@ -384,8 +313,7 @@ void StandinSetClock(StandinClock now, void* context) {
 
 void StandinSetAsyncKey(int vKey, BOOL down) {
   RouteMainProgram();
-  if (vKey < 0 || vKey > 0xFF) return;
-  zuno::win32::SetLiveKey(vKey, down != FALSE);
+  standin::keys::SetLiveKey(St().live, vKey, down != FALSE);
 }
 
 void StandinSetDebugSink(StandinDebugSink sink, void* context) {
