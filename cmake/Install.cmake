@@ -83,7 +83,7 @@ install(TARGETS ${exported_targets} EXPORT blitfieldTargets
 # public face: the Win32 subset and the extras the emulator drives.
 install(FILES ${BLITFIELD_ROOT}/host/zunohost.h
         DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR}/host COMPONENT emulator)
-install(FILES ${BLITFIELD_ROOT}/hostapi/host_interface.h
+install(FILES ${BLITFIELD_ROOT}/hostapi/host_interface.h ${BLITFIELD_ROOT}/hostapi/host_entry_list.h
         DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR}/hostapi COMPONENT emulator)
 install(FILES ${BLITFIELD_ROOT}/pixels/pixels.h
         DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR}/pixels COMPONENT emulator)

@@ -21,6 +21,7 @@
 namespace {
 
 using fuzz::Writer;
+namespace entry = zuno::host_entry;
 namespace fs = std::filesystem;
 
 // Selector bytes, as the harness decodes them.
@@ -254,7 +255,10 @@ Writer HugeScroll() {
 Writer WithheldAtLoad() {
   Writer w;
   // GetEventInstance, newPicture, pluginPictureGraphicsGetter and ZUNOGraphicsDC missing.
-  w.Header(fuzz::kWithholdSome, (1u << 7) | (1u << 15) | (1u << 16) | (1u << 11));
+  w.Header(fuzz::kWithholdSome, fuzz::EntryBit(entry::GetEventInstance) |
+                                    fuzz::EntryBit(entry::newPicture) |
+                                    fuzz::EntryBit(entry::pluginPictureGraphicsGetter) |
+                                    fuzz::EntryBit(entry::ZUNOGraphicsDC));
   OpenShownField(w);
   Picture(w, 6, 6, 0);
   NewSprite(w, Field(0), Pic(0), 3, 3);
@@ -270,14 +274,17 @@ Writer WithheldMidRun() {
   OpenShownField(w);
   Picture(w, 6, 6, 1);
   NewSprite(w, Field(0), Pic(0), 3, 3);
-  for (uint8_t name = 3; name < fuzz::kEntryCount; ++name) {
+  // Every entry after the version and the two of registration, one after another.
+  for (uint8_t name = entry::ZUNOinRuntime; name < fuzz::kEntryCount; ++name) {
     w.Op(fuzz::kWithhold).B(name).B(0);
     w.Op(fuzz::kUpdate).B(Field(0));
     NewSprite(w, Field(0), Pic(0), name, name);
     w.Op(fuzz::kScroll).B(Field(0)).I(130).I(0);
   }
   w.Op(fuzz::kAddField).B(Win(0)).B(kField64x64).B(kAt5x1).B(kAllHandlers).B(9);
-  for (uint8_t name = 3; name < fuzz::kEntryCount; ++name) w.Op(fuzz::kWithhold).B(name).B(1);
+  for (uint8_t name = entry::ZUNOinRuntime; name < fuzz::kEntryCount; ++name) {
+    w.Op(fuzz::kWithhold).B(name).B(1);
+  }
   w.Op(fuzz::kUpdate).B(Field(0));
   return w;
 }

@@ -257,7 +257,9 @@ void Harness::Run() {
     uint32_t mask = 0;
     for (int i = 0; i < 3; ++i) mask |= uint32_t{main_.Byte()} << (8 * i);
     for (int i = 0; i < kEntryCount; ++i) {
-      if (((mask >> i) & 1) != 0 && !NeverWithheld(i)) options.withheld.insert(kEntryNames[i]);
+      if (((mask >> i) & 1) != 0 && !NeverWithheld(i)) {
+        options.withheld.insert(zuno::host_entry::kNames[i]);
+      }
     }
   }
   if ((flags & kDesignTime) != 0) options.runtime = false;
@@ -282,7 +284,7 @@ void Harness::Run() {
     Fail(std::string("the host's report at teardown of side ") + side_->name + " (" +
          side_->plugin + "):\n" + report.text);
   }
-  for (const char* name : kEntryNames) {
+  for (const char* name : zuno::host_entry::kNames) {
     side_->hostCalls += static_cast<uint64_t>(host_->CallCount(name));
   }
   side_->programCalls = programCalls_;
@@ -480,8 +482,8 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
       const int entry = r.Byte() % kEntryCount;
       const bool on = r.Byte() % 2 == 0;
       if (NeverWithheld(entry)) break;
-      if (on) ExpectFaultsOf(kEntryNames[entry]);
-      host_->SetWithheld(kEntryNames[entry], on);
+      if (on) ExpectFaultsOf(zuno::host_entry::kNames[entry]);
+      host_->SetWithheld(zuno::host_entry::kNames[entry], on);
       break;
     }
     case kRuntime: {

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <vector>
 
+#include "hostapi/host_entry_list.h"
+
 namespace fuzz {
 
 // Header flags.
@@ -26,28 +28,15 @@ inline constexpr uint8_t kWithholdSome = 0x01;  // three bytes follow: a mask of
 inline constexpr uint8_t kDesignTime = 0x02;    // ZUNOinRuntime answers false at first
 inline constexpr uint8_t kCoarseClock = 0x04;   // the virtual clock moves 7 ms per read, not 1
 
-// The 17 names the resolver knows, in the order of the withheld mask's bits.
-inline constexpr const char* kEntryNames[17] = {"RegisterPluginVersion",
-                                                "PluginRegisterClass",
-                                                "PluginRegisterControl",
-                                                "ZUNOinRuntime",
-                                                "ZUNOLockObject",
-                                                "ZUNOUnlockObject",
-                                                "PluginNewInstance",
-                                                "GetEventInstance",
-                                                "GetControlBounds",
-                                                "ctlPosSetter",
-                                                "ZUNOGetControlGraphics",
-                                                "ZUNOGraphicsDC",
-                                                "lockPictureDescription",
-                                                "unlockPictureDescription",
-                                                "drawPicturePrimitive",
-                                                "newPicture",
-                                                "pluginPictureGraphicsGetter"};
-inline constexpr int kEntryCount = 17;
+// The withheld mask's bits and kWithhold's name byte are host entry indices (host_entry_list.h).
+inline constexpr int kEntryCount = zuno::host_entry::kCount;
+static_assert(kEntryCount <= 24, "the withheld mask has three bytes");
+inline constexpr uint32_t EntryBit(zuno::host_entry::Index entry) {
+  return uint32_t{1} << entry;
+}
 // "ZUNOLockObject" and "ZUNOUnlockObject" are never withheld (harness.cpp says why).
 inline constexpr bool NeverWithheld(int entry) {
-  return entry == 4 || entry == 5;
+  return entry == zuno::host_entry::ZUNOLockObject || entry == zuno::host_entry::ZUNOUnlockObject;
 }
 
 // Actions, with their operands: w window, f field, s sprite, p picture (or nil), b byte, i Int,

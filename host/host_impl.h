@@ -90,8 +90,8 @@ struct Object {
 // Who asks for an object: its name in a trace counts among its maker's.
 enum class Maker : uint8_t { kProgram, kPlugin };
 
-// The entries behind the resolver, in the order of their call counts.
-inline constexpr size_t kEntryCount = 17;
+// The entries behind the resolver; their call counts go by their index in host_entry_list.h.
+inline constexpr size_t kEntryCount = host_entry::kCount;
 int EntryIndex(std::string_view name);  // -1 when no entry has that name
 
 struct Host::Impl {

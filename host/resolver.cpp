@@ -1,6 +1,7 @@
-// The resolver handed to ZUNOPluginMain and the 17 host entries behind it. Every lookup is
-// logged in order; a withheld or unknown name is answered with null. Every entry call is counted
-// and, when calls are logged, logged with its arguments, then handed to the current host.
+// The resolver handed to ZUNOPluginMain and the host entries behind it, one function per row of
+// host_entry_list.h. Every lookup is logged in order; a withheld or unknown name is answered with
+// null. Every entry call is counted and, when calls are logged, logged with its arguments, then
+// handed to the current host.
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -10,57 +11,16 @@
 namespace zuno {
 namespace {
 
-// The entries in the order of their call counts.
-enum EntryId : uint8_t {
-  kRegisterPluginVersion,
-  kPluginRegisterClass,
-  kPluginRegisterControl,
-  kZUNOinRuntime,
-  kZUNOLockObject,
-  kZUNOUnlockObject,
-  kPluginNewInstance,
-  kGetEventInstance,
-  kGetControlBounds,
-  kCtlPosSetter,
-  kZUNOGetControlGraphics,
-  kZUNOGraphicsDC,
-  kLockPictureDescription,
-  kUnlockPictureDescription,
-  kDrawPicturePrimitive,
-  kNewPicture,
-  kPluginPictureGraphicsGetter,
-  kEntryIds
-};
-static_assert(kEntryIds == kEntryCount);
-
-constexpr const char* kEntryNames[kEntryCount] = {
-    "RegisterPluginVersion",
-    "PluginRegisterClass",
-    "PluginRegisterControl",
-    "ZUNOinRuntime",
-    "ZUNOLockObject",
-    "ZUNOUnlockObject",
-    "PluginNewInstance",
-    "GetEventInstance",
-    "GetControlBounds",
-    "ctlPosSetter",
-    "ZUNOGetControlGraphics",
-    "ZUNOGraphicsDC",
-    "lockPictureDescription",
-    "unlockPictureDescription",
-    "drawPicturePrimitive",
-    "newPicture",
-    "pluginPictureGraphicsGetter",
-};
+using host_entry::Index;
 
 template <typename Args>
-[[gnu::cold, gnu::noinline]] void LogCall(Host::Impl* host, EntryId entry, const Args& args) {
-  host->calls.push_back(std::string(kEntryNames[entry]) + "(" + args(*host) + ")");
+[[gnu::cold, gnu::noinline]] void LogCall(Host::Impl* host, Index entry, const Args& args) {
+  host->calls.push_back(std::string(host_entry::kNames[entry]) + "(" + args(*host) + ")");
 }
 
 // Counts the call and, when calls are logged, logs it with the arguments that `args(host)` spells.
 template <typename Args>
-Host::Impl* Enter(EntryId entry, const Args& args) {
+Host::Impl* Enter(Index entry, const Args& args) {
   Host::Impl* host = Host::Impl::current;
   if (host == nullptr) return nullptr;
   ++host->callCounts[entry];
@@ -85,42 +45,47 @@ std::string Text(int32_t v) {
 }
 
 void ZUNO_CALL RegisterPluginVersion(int32_t version) noexcept {
-  if (Impl* h = Enter(kRegisterPluginVersion, [&](const Impl&) { return Text(version); })) {
+  if (Impl* h =
+          Enter(host_entry::RegisterPluginVersion, [&](const Impl&) { return Text(version); })) {
     h->RegisterVersion(version);
   }
 }
 
 void ZUNO_CALL PluginRegisterClass(RecordWord* record) noexcept {
-  if (Impl* h = Enter(kPluginRegisterClass, [&](const Impl&) { return RecordName(record); })) {
+  if (Impl* h =
+          Enter(host_entry::PluginRegisterClass, [&](const Impl&) { return RecordName(record); })) {
     h->RegisterRecord(record, false);
   }
 }
 
 void ZUNO_CALL PluginRegisterControl(RecordWord* record) noexcept {
-  if (Impl* h = Enter(kPluginRegisterControl, [&](const Impl&) { return RecordName(record); })) {
+  if (Impl* h = Enter(host_entry::PluginRegisterControl,
+                      [&](const Impl&) { return RecordName(record); })) {
     h->RegisterRecord(record, true);
   }
 }
 
 uint8_t ZUNO_CALL ZUNOinRuntime() noexcept {
-  const Impl* h = Enter(kZUNOinRuntime, [](const Impl&) { return std::string(); });
+  const Impl* h = Enter(host_entry::ZUNOinRuntime, [](const Impl&) { return std::string(); });
   return h != nullptr && h->options.runtime ? 1 : 0;
 }
 
 void ZUNO_CALL ZUNOLockObject(HostRef object) noexcept {
-  if (Impl* h = Enter(kZUNOLockObject, [&](const Impl& self) { return self.Describe(object); })) {
+  if (Impl* h = Enter(host_entry::ZUNOLockObject,
+                      [&](const Impl& self) { return self.Describe(object); })) {
     h->EntryLock(object);
   }
 }
 
 void ZUNO_CALL ZUNOUnlockObject(HostRef object) noexcept {
-  if (Impl* h = Enter(kZUNOUnlockObject, [&](const Impl& self) { return self.Describe(object); })) {
+  if (Impl* h = Enter(host_entry::ZUNOUnlockObject,
+                      [&](const Impl& self) { return self.Describe(object); })) {
     h->EntryUnlock(object);
   }
 }
 
 HostRef ZUNO_CALL PluginNewInstance(const char* className) noexcept {
-  Impl* h = Enter(kPluginNewInstance, [&](const Impl&) { return Quote(className); });
+  Impl* h = Enter(host_entry::PluginNewInstance, [&](const Impl&) { return Quote(className); });
   if (h == nullptr) return nullptr;
   if (className == nullptr) {
     h->AddFault(FaultKind::kNullArgument, "PluginNewInstance(null)");
@@ -133,52 +98,53 @@ HostRef ZUNO_CALL PluginNewInstance(const char* className) noexcept {
 }
 
 HostProc ZUNO_CALL GetEventInstance(HostRef instance, RecordWord token) noexcept {
-  Impl* h = Enter(kGetEventInstance, [&](const Impl& self) {
+  Impl* h = Enter(host_entry::GetEventInstance, [&](const Impl& self) {
     return self.Describe(instance) + ", " + std::to_string(token);
   });
   return h != nullptr ? h->EntryGetEventInstance(instance, token) : nullptr;
 }
 
 void ZUNO_CALL GetControlBounds(HostRef instance, HostRect* bounds) noexcept {
-  if (Impl* h =
-          Enter(kGetControlBounds, [&](const Impl& self) { return self.Describe(instance); })) {
+  if (Impl* h = Enter(host_entry::GetControlBounds,
+                      [&](const Impl& self) { return self.Describe(instance); })) {
     h->EntryGetControlBounds(instance, bounds);
   }
 }
 
 void ZUNO_CALL ctlPosSetter(HostRef instance, int32_t which, int32_t value) noexcept {
-  Impl* h = Enter(kCtlPosSetter, [&](const Impl& self) {
+  Impl* h = Enter(host_entry::ctlPosSetter, [&](const Impl& self) {
     return self.Describe(instance) + ", " + Text(which) + ", " + Text(value);
   });
   if (h != nullptr) h->EntryCtlPosSetter(instance, which, value);
 }
 
 HostRef ZUNO_CALL ZUNOGetControlGraphics(HostRef instance) noexcept {
-  Impl* h =
-      Enter(kZUNOGetControlGraphics, [&](const Impl& self) { return self.Describe(instance); });
+  Impl* h = Enter(host_entry::ZUNOGetControlGraphics,
+                  [&](const Impl& self) { return self.Describe(instance); });
   return h != nullptr ? h->EntryGetControlGraphics(instance) : nullptr;
 }
 
 void* ZUNO_CALL ZUNOGraphicsDC(HostRef graphics) noexcept {
-  Impl* h = Enter(kZUNOGraphicsDC, [&](const Impl& self) { return self.Describe(graphics); });
+  Impl* h =
+      Enter(host_entry::ZUNOGraphicsDC, [&](const Impl& self) { return self.Describe(graphics); });
   return h != nullptr ? h->EntryGraphicsDC(graphics) : nullptr;
 }
 
 void ZUNO_CALL lockPictureDescription(HostRef picture, int32_t* description) noexcept {
-  Impl* h =
-      Enter(kLockPictureDescription, [&](const Impl& self) { return self.Describe(picture); });
+  Impl* h = Enter(host_entry::lockPictureDescription,
+                  [&](const Impl& self) { return self.Describe(picture); });
   if (h != nullptr) h->EntryLockDescription(picture, description);
 }
 
 void ZUNO_CALL unlockPictureDescription(HostRef picture) noexcept {
-  Impl* h =
-      Enter(kUnlockPictureDescription, [&](const Impl& self) { return self.Describe(picture); });
+  Impl* h = Enter(host_entry::unlockPictureDescription,
+                  [&](const Impl& self) { return self.Describe(picture); });
   if (h != nullptr) h->EntryUnlockDescription(picture);
 }
 
 void ZUNO_CALL drawPicturePrimitive(void* dc, HostRef picture, HostRect* rect,
                                     int32_t selector) noexcept {
-  Impl* h = Enter(kDrawPicturePrimitive, [&](const Impl& self) {
+  Impl* h = Enter(host_entry::drawPicturePrimitive, [&](const Impl& self) {
     std::string args = (dc == nullptr ? "null, " : "dc, ") + self.Describe(picture) + ", ";
     args += rect == nullptr ? std::string("null")
                             : "{" + Text(rect->top) + "," + Text(rect->left) + "," +
@@ -189,15 +155,15 @@ void ZUNO_CALL drawPicturePrimitive(void* dc, HostRef picture, HostRect* rect,
 }
 
 HostRef ZUNO_CALL newPicture(int32_t width, int32_t height, int32_t depth) noexcept {
-  Impl* h = Enter(kNewPicture, [&](const Impl&) {
+  Impl* h = Enter(host_entry::newPicture, [&](const Impl&) {
     return Text(width) + ", " + Text(height) + ", " + Text(depth);
   });
   return h != nullptr ? h->EntryNewPicture(width, height, depth) : nullptr;
 }
 
 HostRef ZUNO_CALL pluginPictureGraphicsGetter(HostRef picture) noexcept {
-  Impl* h =
-      Enter(kPluginPictureGraphicsGetter, [&](const Impl& self) { return self.Describe(picture); });
+  Impl* h = Enter(host_entry::pluginPictureGraphicsGetter,
+                  [&](const Impl& self) { return self.Describe(picture); });
   return h != nullptr ? h->EntryPictureGraphics(picture) : nullptr;
 }
 
@@ -206,54 +172,25 @@ HostProc Proc(F* f) {
   return reinterpret_cast<HostProc>(f);
 }
 
-// In EntryId order.
+// By index, one function per entry of the list.
 const HostProc kEntryProcs[] = {
-    Proc(&RegisterPluginVersion),
-    Proc(&PluginRegisterClass),
-    Proc(&PluginRegisterControl),
-    Proc(&ZUNOinRuntime),
-    Proc(&ZUNOLockObject),
-    Proc(&ZUNOUnlockObject),
-    Proc(&PluginNewInstance),
-    Proc(&GetEventInstance),
-    Proc(&GetControlBounds),
-    Proc(&ctlPosSetter),
-    Proc(&ZUNOGetControlGraphics),
-    Proc(&ZUNOGraphicsDC),
-    Proc(&lockPictureDescription),
-    Proc(&unlockPictureDescription),
-    Proc(&drawPicturePrimitive),
-    Proc(&newPicture),
-    Proc(&pluginPictureGraphicsGetter),
+#define ZUNO_ENTRY_PROC(name, result, params, args) Proc(&name),
+    ZUNO_HOST_ENTRIES(ZUNO_ENTRY_PROC)
+#undef ZUNO_ENTRY_PROC
 };
-static_assert(std::size(kEntryProcs) == kEntryCount);
+static_assert(std::size(kEntryProcs) == host_entry::kCount);
 
 // The exact types the plug-in casts to; a mismatch here would be a call through the wrong type.
-static_assert(std::is_convertible_v<decltype(&RegisterPluginVersion), RegisterPluginVersionFn>);
-static_assert(std::is_convertible_v<decltype(&PluginRegisterClass), PluginRegisterClassFn>);
-static_assert(std::is_convertible_v<decltype(&PluginRegisterControl), PluginRegisterControlFn>);
-static_assert(std::is_convertible_v<decltype(&ZUNOinRuntime), ZUNOinRuntimeFn>);
-static_assert(std::is_convertible_v<decltype(&ZUNOLockObject), ZUNOLockObjectFn>);
-static_assert(std::is_convertible_v<decltype(&ZUNOUnlockObject), ZUNOUnlockObjectFn>);
-static_assert(std::is_convertible_v<decltype(&PluginNewInstance), PluginNewInstanceFn>);
-static_assert(std::is_convertible_v<decltype(&GetEventInstance), GetEventInstanceFn>);
-static_assert(std::is_convertible_v<decltype(&GetControlBounds), GetControlBoundsFn>);
-static_assert(std::is_convertible_v<decltype(&ctlPosSetter), ctlPosSetterFn>);
-static_assert(std::is_convertible_v<decltype(&ZUNOGetControlGraphics), ZUNOGetControlGraphicsFn>);
-static_assert(std::is_convertible_v<decltype(&ZUNOGraphicsDC), ZUNOGraphicsDCFn>);
-static_assert(std::is_convertible_v<decltype(&lockPictureDescription), lockPictureDescriptionFn>);
-static_assert(
-    std::is_convertible_v<decltype(&unlockPictureDescription), unlockPictureDescriptionFn>);
-static_assert(std::is_convertible_v<decltype(&drawPicturePrimitive), drawPicturePrimitiveFn>);
-static_assert(std::is_convertible_v<decltype(&newPicture), newPictureFn>);
-static_assert(
-    std::is_convertible_v<decltype(&pluginPictureGraphicsGetter), pluginPictureGraphicsGetterFn>);
+#define ZUNO_CHECK_ENTRY_TYPE(name, result, params, args) \
+  static_assert(std::is_convertible_v<decltype(&name), ::name##Fn>, #name);
+ZUNO_HOST_ENTRIES(ZUNO_CHECK_ENTRY_TYPE)
+#undef ZUNO_CHECK_ENTRY_TYPE
 
 }  // namespace
 
 int EntryIndex(std::string_view name) {
-  for (size_t i = 0; i < kEntryCount; ++i) {
-    if (name == kEntryNames[i]) return static_cast<int>(i);
+  for (int i = 0; i < host_entry::kCount; ++i) {
+    if (name == host_entry::kNames[i]) return i;
   }
   return -1;
 }

@@ -6,6 +6,8 @@
 // that as nothing to do.
 #pragma once
 
+#include <type_traits>
+
 #include "hostapi/host_interface.h"
 
 namespace blitfield {
@@ -16,25 +18,19 @@ HostResolver Resolver() noexcept;
 
 namespace host {
 
-bool ZUNOinRuntime() noexcept;
-void PluginRegisterClass(RecordWord* record) noexcept;
-void PluginRegisterControl(RecordWord* record) noexcept;
-void ZUNOLockObject(HostRef object) noexcept;
-void ZUNOUnlockObject(HostRef object) noexcept;
-HostRef PluginNewInstance(const char* className) noexcept;
+// A wrapper's result: the host's one-byte Boolean as bool, any other as the entry gives it.
+template <typename Result>
+using Answer = std::conditional_t<std::is_same_v<Result, uint8_t>, bool, Result>;
+
+// One wrapper per entry after the version (host_entry_list.h), of the entry's name and
+// parameters. A missing entry gives false, null or nothing; GetControlBounds then sets all four
+// values to 0 and lockPictureDescription the width and height words.
+#define BLITFIELD_DECLARE_WRAPPER(name, result, params, args) Answer<result> name params noexcept;
+ZUNO_HOST_SERVICE_ENTRIES(BLITFIELD_DECLARE_WRAPPER)
+#undef BLITFIELD_DECLARE_WRAPPER
+
 // Takes the address of an EventRecord and passes its token word.
 HostProc GetEventInstance(HostRef instance, const RecordWord* eventRecord) noexcept;
-// Sets all four values to 0 when the host lacks the entry.
-void GetControlBounds(HostRef instance, HostRect* bounds) noexcept;
-void ctlPosSetter(HostRef instance, int32_t which, int32_t value) noexcept;
-HostRef ZUNOGetControlGraphics(HostRef instance) noexcept;
-void* ZUNOGraphicsDC(HostRef graphics) noexcept;
-// Sets the width and height words to 0 when the host lacks the entry.
-void lockPictureDescription(HostRef picture, int32_t* description) noexcept;
-void unlockPictureDescription(HostRef picture) noexcept;
-void drawPicturePrimitive(void* dc, HostRef picture, HostRect* rect, int32_t selector) noexcept;
-HostRef newPicture(int32_t width, int32_t height, int32_t depth) noexcept;
-HostRef pluginPictureGraphicsGetter(HostRef picture) noexcept;
 
 }  // namespace host
 

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hostapi/host_entry_list.h"
+
 #if defined(_WIN32) && !defined(_WIN64)
 #define ZUNO_CALL __cdecl
 #else
@@ -40,25 +42,12 @@ typedef HostProc(ZUNO_CALL* HostResolver)(const char* name);
 // The plug-in's one export.
 typedef void(ZUNO_CALL* ZUNOPluginMainFn)(HostResolver resolver);
 
-// Host entries, by the name handed to the resolver.
-typedef void(ZUNO_CALL* RegisterPluginVersionFn)(int32_t version);       // "RegisterPluginVersion"
-typedef void(ZUNO_CALL* PluginRegisterClassFn)(RecordWord* record);      // "PluginRegisterClass"
-typedef void(ZUNO_CALL* PluginRegisterControlFn)(RecordWord* record);    // "PluginRegisterControl"
-typedef uint8_t(ZUNO_CALL* ZUNOinRuntimeFn)(void);                       // "ZUNOinRuntime"
-typedef void(ZUNO_CALL* ZUNOLockObjectFn)(HostRef object);               // "ZUNOLockObject"
-typedef void(ZUNO_CALL* ZUNOUnlockObjectFn)(HostRef object);             // "ZUNOUnlockObject"
-typedef HostRef(ZUNO_CALL* PluginNewInstanceFn)(const char* className);  // "PluginNewInstance"
-typedef HostProc(ZUNO_CALL* GetEventInstanceFn)(HostRef instance, RecordWord token);
-typedef void(ZUNO_CALL* GetControlBoundsFn)(HostRef instance, HostRect* bounds);
-typedef void(ZUNO_CALL* ctlPosSetterFn)(HostRef instance, int32_t which, int32_t value);
-typedef HostRef(ZUNO_CALL* ZUNOGetControlGraphicsFn)(HostRef instance);
-typedef void*(ZUNO_CALL* ZUNOGraphicsDCFn)(HostRef graphics);  // an HDC
-typedef void(ZUNO_CALL* lockPictureDescriptionFn)(HostRef picture, int32_t* description);
-typedef void(ZUNO_CALL* unlockPictureDescriptionFn)(HostRef picture);
-typedef void(ZUNO_CALL* drawPicturePrimitiveFn)(void* dc, HostRef picture, HostRect* rect,
-                                                int32_t selector);
-typedef HostRef(ZUNO_CALL* newPictureFn)(int32_t width, int32_t height, int32_t depth);
-typedef HostRef(ZUNO_CALL* pluginPictureGraphicsGetterFn)(HostRef picture);
+// Host entries, by the name handed to the resolver: one type per row of host_entry_list.h, named
+// after the entry with Fn appended (RegisterPluginVersionFn, ZUNOinRuntimeFn, ...,
+// pluginPictureGraphicsGetterFn).
+#define ZUNO_HOST_ENTRY_TYPE(name, result, params, args) typedef result(ZUNO_CALL* name##Fn) params;
+ZUNO_HOST_ENTRIES(ZUNO_HOST_ENTRY_TYPE)
+#undef ZUNO_HOST_ENTRY_TYPE
 
 // Functions the plug-in hands over in its records.
 typedef void(ZUNO_CALL* HookFn)(HostRef instance);

@@ -97,29 +97,17 @@ struct Entry {
   HostProc proc;
 };
 
-template <typename F>
-HostProc Proc(F* f) {
+// One fake per entry of the list, converted to the entry's own type on the way, so that a fake of
+// another type does not build.
+template <typename EntryFn>
+HostProc Proc(EntryFn f) {
   return reinterpret_cast<HostProc>(f);
 }
 
 const Entry kEntries[] = {
-    {"RegisterPluginVersion", Proc(FakeRegisterPluginVersion)},
-    {"PluginRegisterClass", Proc(FakePluginRegisterClass)},
-    {"PluginRegisterControl", Proc(FakePluginRegisterControl)},
-    {"ZUNOinRuntime", Proc(FakeZUNOinRuntime)},
-    {"ZUNOLockObject", Proc(FakeZUNOLockObject)},
-    {"ZUNOUnlockObject", Proc(FakeZUNOUnlockObject)},
-    {"PluginNewInstance", Proc(FakePluginNewInstance)},
-    {"GetEventInstance", Proc(FakeGetEventInstance)},
-    {"GetControlBounds", Proc(FakeGetControlBounds)},
-    {"ctlPosSetter", Proc(FakectlPosSetter)},
-    {"ZUNOGetControlGraphics", Proc(FakeZUNOGetControlGraphics)},
-    {"ZUNOGraphicsDC", Proc(FakeZUNOGraphicsDC)},
-    {"lockPictureDescription", Proc(FakelockPictureDescription)},
-    {"unlockPictureDescription", Proc(FakeunlockPictureDescription)},
-    {"drawPicturePrimitive", Proc(FakedrawPicturePrimitive)},
-    {"newPicture", Proc(FakenewPicture)},
-    {"pluginPictureGraphicsGetter", Proc(FakepluginPictureGraphicsGetter)},
+#define FAKE_ENTRY(name, result, params, args) {#name, Proc<::name##Fn>(&Fake##name)},
+    ZUNO_HOST_ENTRIES(FAKE_ENTRY)
+#undef FAKE_ENTRY
 };
 
 }  // namespace

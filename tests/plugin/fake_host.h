@@ -1,4 +1,4 @@
-// A minimal host for tests of the boundary itself: a resolver for the 17 entry names whose
+// A minimal host for tests of the boundary itself: a resolver for every host entry name, whose
 // entries record every lookup and call, in one log, in order. Names can be withheld (the
 // resolver then answers null). One FakeHost at a time; it is the resolver's current host while
 // it lives.

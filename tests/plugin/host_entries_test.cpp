@@ -79,7 +79,7 @@ std::vector<WrapperCase> AllWrappers() {
 
 TEST_F(HostEntriesTest, EachNameReachesTheResolverOnceAtItsWrappersFirstCall) {
   const std::vector<WrapperCase> wrappers = AllWrappers();
-  ASSERT_EQ(wrappers.size(), 16u);
+  ASSERT_EQ(wrappers.size(), zuno::host_entry::kCount - 1u) << "every entry but the version";
   for (const WrapperCase& w : wrappers) {
     SCOPED_TRACE(w.name);
     EXPECT_EQ(fake_.LookupCount(w.name), 0) << "looked up before its first call";
