@@ -44,8 +44,10 @@ const RecordWord kFieldScrollY = kLayout.fieldScrollY;
 // Surface accessor selectors: the index ctlPosSetter takes.
 constexpr RecordWord kLeft = 0, kTop = 1, kWidth = 2, kHeight = 3;
 
-// Property flags.
-constexpr RecordWord kPlain = 0, kFlag2 = 2;
+// Property flags: 0, or 2 on the second name of a shared field (ClickToClose, ClickToStop's byte)
+// and on the two properties without a group (ScrollX, ScrollY). The host gives the 2 its meaning;
+// the records only carry it.
+constexpr RecordWord kPlain = 0, kAliasOrUngrouped = 2;
 
 // PropertyRecords: group, name, type, flags, getter, setter, param.
 RecordWord gSpriteProperties[7][zuno::property::kWords] = {
@@ -87,8 +89,8 @@ RecordWord gFieldProperties[11][zuno::property::kWords] = {
      kFieldFrameSpeed},
     {Text("Behavior"), Text("ClickToStop"), Text("Boolean"), kPlain, kNoFunction, kNoFunction,
      kFieldClickToStop},
-    {Text("Behavior"), Text("ClickToClose"), Text("Boolean"), kFlag2, kNoFunction, kNoFunction,
-     kFieldClickToStop},
+    {Text("Behavior"), Text("ClickToClose"), Text("Boolean"), kAliasOrUngrouped, kNoFunction,
+     kNoFunction, kFieldClickToStop},
     {Text("Appearance"), Text("Backdrop"), Text("Picture"), kPlain, kNoFunction,
      Function(BlitfieldBackdropSetter), kFieldBackdrop},
     {Text("Appearance"), Text("Depth"), Text("Integer"), kPlain, kNoFunction,
@@ -101,8 +103,10 @@ RecordWord gFieldProperties[11][zuno::property::kWords] = {
      Function(BlitfieldSurfaceGetter), Function(BlitfieldSurfaceSetter), kLeft},
     {Text("Appearance"), Text("SurfaceTop"), Text("Integer"), kPlain,
      Function(BlitfieldSurfaceGetter), Function(BlitfieldSurfaceSetter), kTop},
-    {0, Text("ScrollY"), Text("Integer"), kFlag2, kNoFunction, kNoFunction, kFieldScrollY},
-    {0, Text("ScrollX"), Text("Integer"), kFlag2, kNoFunction, kNoFunction, kFieldScrollX},
+    {0, Text("ScrollY"), Text("Integer"), kAliasOrUngrouped, kNoFunction, kNoFunction,
+     kFieldScrollY},
+    {0, Text("ScrollX"), Text("Integer"), kAliasOrUngrouped, kNoFunction, kNoFunction,
+     kFieldScrollX},
 };
 
 RecordWord gFieldMethods[9][zuno::method::kWords] = {

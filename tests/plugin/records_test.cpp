@@ -1,7 +1,7 @@
-// The declaration records, word by word, as the host reads them.
+// The declaration records, word by word, as the host reads them, against the published numbers:
+// the offsets the host reads and writes itself, the record sizes, the flags, counts and words.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <string>
 
 #include "engine/blitfield_state.h"
@@ -27,6 +27,14 @@ RecordWord Fn(F* f) {
 const RecordWord* At(RecordWord word) {
   return reinterpret_cast<const RecordWord*>(word);
 }
+
+// The published layout is the 32-bit target's, where a reference takes 4 bytes: Sprite records
+// of 56 bytes, Blitfield records of 140. A 64-bit build widens the references, so the Blitfield
+// fields after Backdrop lie 4 bytes further on and the records are as large as the engine's.
+constexpr bool kPublishedWidths = sizeof(HostRef) == 4;
+constexpr RecordWord kWider = sizeof(HostRef) - 4;
+constexpr RecordWord kSpriteSize = kPublishedWidths ? 56 : sizeof(bf::SpriteData);
+constexpr RecordWord kFieldSize = kPublishedWidths ? 140 : sizeof(bf::BlitfieldState);
 
 struct PropertyRow {
   const char* group;  // null: zero word
@@ -63,7 +71,7 @@ TEST(Records, SpriteClassRecord) {
   EXPECT_EQ(c[zuno::class_record::kVersion], 6u);
   EXPECT_EQ(Text(c[zuno::class_record::kName]), "Sprite");
   EXPECT_EQ(c[2], 0u);
-  EXPECT_EQ(c[zuno::class_record::kDataSize], sizeof(bf::SpriteData));
+  EXPECT_EQ(c[zuno::class_record::kDataSize], kSpriteSize);
   EXPECT_EQ(c[zuno::class_record::kConstructor], Fn(SpriteConstructor));
   EXPECT_EQ(c[6], 0u);
   EXPECT_EQ(c[zuno::class_record::kPropertyCount], 7u);
@@ -73,14 +81,11 @@ TEST(Records, SpriteClassRecord) {
   ExpectProperties(
       At(c[zuno::class_record::kProperties]),
       {
-          {nullptr, "Group", "Integer", 0, kNoFunction, Fn(SpriteGroupSetter),
-           offsetof(bf::SpriteData, group)},
-          {nullptr, "Priority", "Integer", 0, kNoFunction, Fn(SpritePrioritySetter),
-           offsetof(bf::SpriteData, priority)},
-          {nullptr, "Image", "Picture", 0, kNoFunction, Fn(SpriteImageSetter),
-           offsetof(bf::SpriteData, picture)},
-          {nullptr, "Y", "Integer", 0, kNoFunction, kNoFunction, offsetof(bf::SpriteData, y)},
-          {nullptr, "X", "Integer", 0, kNoFunction, kNoFunction, offsetof(bf::SpriteData, x)},
+          {nullptr, "Group", "Integer", 0, kNoFunction, Fn(SpriteGroupSetter), 12},
+          {nullptr, "Priority", "Integer", 0, kNoFunction, Fn(SpritePrioritySetter), 8},
+          {nullptr, "Image", "Picture", 0, kNoFunction, Fn(SpriteImageSetter), 16},
+          {nullptr, "Y", "Integer", 0, kNoFunction, kNoFunction, 4},
+          {nullptr, "X", "Integer", 0, kNoFunction, kNoFunction, 0},
           {nullptr, "ScreenY", "Integer", 0, Fn(SpriteScreenYGetter), Fn(SpriteScreenYSetter), 0},
           {nullptr, "ScreenX", "Integer", 0, Fn(SpriteScreenXGetter), Fn(SpriteScreenXSetter), 0},
       });
@@ -95,7 +100,7 @@ TEST(Records, BlitfieldControlRecord) {
   const RecordWord* c = bf::records::BlitfieldControl();
   EXPECT_EQ(c[zuno::control_record::kVersion], 6u);
   EXPECT_EQ(Text(c[zuno::control_record::kName]), "Blitfield");
-  EXPECT_EQ(c[zuno::control_record::kDataSize], sizeof(bf::BlitfieldState));
+  EXPECT_EQ(c[zuno::control_record::kDataSize], kFieldSize);
   EXPECT_EQ(c[3], 0u);
   EXPECT_EQ(c[4], 188u);
   EXPECT_EQ(c[5], 189u);
@@ -108,26 +113,21 @@ TEST(Records, BlitfieldControlRecord) {
 
   const RecordWord get = Fn(BlitfieldSurfaceGetter);
   const RecordWord set = Fn(BlitfieldSurfaceSetter);
-  const RecordWord clickToStop = offsetof(bf::BlitfieldState, clickToStop);
+  const RecordWord clickToStop = 4 + kWider;
   ExpectProperties(
       At(c[zuno::control_record::kProperties]),
       {
-          {"Behavior", "FrameSpeed", "Integer", 0, kNoFunction, kNoFunction,
-           offsetof(bf::BlitfieldState, frameSpeed)},
+          {"Behavior", "FrameSpeed", "Integer", 0, kNoFunction, kNoFunction, 8 + kWider},
           {"Behavior", "ClickToStop", "Boolean", 0, kNoFunction, kNoFunction, clickToStop},
           {"Behavior", "ClickToClose", "Boolean", 2, kNoFunction, kNoFunction, clickToStop},
-          {"Appearance", "Backdrop", "Picture", 0, kNoFunction, Fn(BlitfieldBackdropSetter),
-           offsetof(bf::BlitfieldState, backdrop)},
-          {"Appearance", "Depth", "Integer", 0, kNoFunction, Fn(BlitfieldDepthSetter),
-           offsetof(bf::BlitfieldState, depth)},
+          {"Appearance", "Backdrop", "Picture", 0, kNoFunction, Fn(BlitfieldBackdropSetter), 0},
+          {"Appearance", "Depth", "Integer", 0, kNoFunction, Fn(BlitfieldDepthSetter), 12 + kWider},
           {"Appearance", "SurfaceWidth", "Integer", 0, get, set, 2},
           {"Appearance", "SurfaceHeight", "Integer", 0, get, set, 3},
           {"Appearance", "SurfaceLeft", "Integer", 0, get, set, 0},
           {"Appearance", "SurfaceTop", "Integer", 0, get, set, 1},
-          {nullptr, "ScrollY", "Integer", 2, kNoFunction, kNoFunction,
-           offsetof(bf::BlitfieldState, scrollY)},
-          {nullptr, "ScrollX", "Integer", 2, kNoFunction, kNoFunction,
-           offsetof(bf::BlitfieldState, scrollX)},
+          {nullptr, "ScrollY", "Integer", 2, kNoFunction, kNoFunction, 20 + kWider},
+          {nullptr, "ScrollX", "Integer", 2, kNoFunction, kNoFunction, 16 + kWider},
       });
 
   const struct {
