@@ -32,9 +32,9 @@ HWND ThreadOnly() noexcept {
   return reinterpret_cast<HWND>(~uintptr_t{0});
 }
 
+// A posted WM_QUIT is filtered like any other message.
 bool InRange(UINT message, UINT first, UINT last) noexcept {
-  if (first == 0 && last == 0) return true;
-  return message == WM_QUIT || (message >= first && message <= last);
+  return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
 bool Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) noexcept {

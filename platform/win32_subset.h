@@ -15,6 +15,7 @@
 #endif
 
 #define WINAPI
+#define CALLBACK
 
 extern "C" {
 

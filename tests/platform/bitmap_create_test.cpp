@@ -2,9 +2,12 @@
 // initial content.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "known_differences.h"
 #include "standin_fixture.h"
 
 namespace standin_test {
@@ -15,29 +18,57 @@ using BitmapCreate = StandinTest;
 struct RefusedDib {
   const char* what;
   std::function<void(DibInfo&)> change;
+  const char* known = nullptr;  // the known difference from Win32, if any
 };
+
+constexpr char kBottomUp[] = "CreateDIBSection: bottom-up";
+constexpr char kLongHeader[] = "CreateDIBSection: a header longer than BITMAPV5HEADER";
+constexpr char kFourBits[] = "CreateDIBSection: 4 bits per pixel";
+constexpr char kDibAboveMax[] = "CreateDIBSection: a side above 32767";
+constexpr char kOtherTable[] = "CreateDIBSection: another colour table";
 
 TEST_F(BitmapCreate, DibSectionRefusesWhatItDoesNotSupport) {
   const std::vector<RefusedDib> cases = {
       {"short header", [](DibInfo& i) { i.header.biSize = 39; }},
       {"core header", [](DibInfo& i) { i.header.biSize = 12; }},
+      {"header beyond BITMAPV5HEADER", [](DibInfo& i) { i.header.biSize = 0x7FFFFFF0; },
+       kLongHeader},
       {"no planes", [](DibInfo& i) { i.header.biPlanes = 0; }},
       {"two planes", [](DibInfo& i) { i.header.biPlanes = 2; }},
       {"RLE8", [](DibInfo& i) { i.header.biCompression = 1; }},
       {"bit fields", [](DibInfo& i) { i.header.biCompression = 3; }},
       {"0 bits", [](DibInfo& i) { i.header.biBitCount = 0; }},
-      {"4 bits", [](DibInfo& i) { i.header.biBitCount = 4; }},
+      {"4 bits", [](DibInfo& i) { i.header.biBitCount = 4; }, kFourBits},
       {"15 bits", [](DibInfo& i) { i.header.biBitCount = 15; }},
       {"48 bits", [](DibInfo& i) { i.header.biBitCount = 48; }},
       {"zero width", [](DibInfo& i) { i.header.biWidth = 0; }},
       {"negative width", [](DibInfo& i) { i.header.biWidth = -5; }},
       {"INT_MIN width", [](DibInfo& i) { i.header.biWidth = INT32_MIN; }},
-      {"too wide", [](DibInfo& i) { i.header.biWidth = 32768; }},
+      {"too wide", [](DibInfo& i) { i.header.biWidth = 32768; }, kDibAboveMax},
       {"INT_MAX width", [](DibInfo& i) { i.header.biWidth = INT32_MAX; }},
       {"zero height", [](DibInfo& i) { i.header.biHeight = 0; }},
-      {"bottom-up", [](DibInfo& i) { i.header.biHeight = 8; }},
-      {"too tall", [](DibInfo& i) { i.header.biHeight = -32768; }},
+      {"bottom-up", [](DibInfo& i) { i.header.biHeight = 8; }, kBottomUp},
+      {"too tall", [](DibInfo& i) { i.header.biHeight = -32768; }, kDibAboveMax},
       {"INT_MIN height", [](DibInfo& i) { i.header.biHeight = INT32_MIN; }},
+      {"depth 8, an entry off the table",
+       [](DibInfo& i) {
+         i = TopDownInfo(8, 8, 8);
+         i.colours[7].rgbRed = 1;
+       },
+       kOtherTable},
+      {"depth 8, 16 entries used",
+       [](DibInfo& i) {
+         i = TopDownInfo(8, 8, 8);
+         i.header.biClrUsed = 16;
+       },
+       kOtherTable},
+      {"depth 8, no table", [](DibInfo& i) { i.header.biBitCount = 8; }, kOtherTable},
+      {"depth 1, white first",
+       [](DibInfo& i) {
+         i = TopDownInfo(8, 8, 1);
+         std::swap(i.colours[0], i.colours[1]);
+       },
+       kOtherTable},
   };
   for (const RefusedDib& c : cases) {
     SCOPED_TRACE(c.what);
@@ -45,7 +76,12 @@ TEST_F(BitmapCreate, DibSectionRefusesWhatItDoesNotSupport) {
     c.change(info);
     int sentinel = 0;
     void* bits = &sentinel;
-    EXPECT_EQ(CreateDib(info, &bits), nullptr);
+    HBITMAP made = CreateDib(info, &bits);
+    if (c.known != nullptr && KnownDifference(c.known) != nullptr) {
+      if (made != nullptr) DeleteObject(made);
+      continue;
+    }
+    EXPECT_EQ(made, nullptr);
     EXPECT_EQ(bits, nullptr);
   }
 }
@@ -69,19 +105,43 @@ TEST_F(BitmapCreate, DibSectionRefusesBadArguments) {
   EXPECT_TRUE(DeleteObject(bitmap));
 }
 
+// The header grown to `size` bytes (zeros past BITMAPINFOHEADER), the colour table behind it.
+std::vector<uint8_t> LongerHeader(const DibInfo& info, DWORD size) {
+  BITMAPINFOHEADER header = info.header;
+  header.biSize = size;
+  std::vector<uint8_t> bytes(size + sizeof info.colours, 0);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  std::memcpy(bytes.data() + size, info.colours, sizeof info.colours);
+  return bytes;
+}
+
 TEST_F(BitmapCreate, DibSectionAcceptsTheLimitsAndLongerHeaders) {
   struct Size {
     int32_t width, height;
     int depth;
   };
-  for (const Size& s : {Size{32767, 1, 32}, Size{1, 32767, 1}, Size{1, 1, 24}}) {
-    DibInfo info = TopDownInfo(s.width, s.height, s.depth);
-    info.header.biSize = 124;  // a BITMAPV5HEADER's size: the extra fields are not read
+  for (const Size& s :
+       {Size{32767, 1, 32}, Size{1, 32767, 1}, Size{1, 1, 24}, Size{3, 2, 8}, Size{2, 3, 1}}) {
+    SCOPED_TRACE(testing::Message() << s.width << "x" << s.height << " depth " << s.depth);
+    // 124 bytes, a BITMAPV5HEADER's size: the extra fields are not read.
+    const std::vector<uint8_t> info = LongerHeader(TopDownInfo(s.width, s.height, s.depth), 124);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDib(info, &bits);
-    EXPECT_NE(bitmap, nullptr) << s.width << "x" << s.height;
-    EXPECT_NE(bits, nullptr);
-    DeleteObject(bitmap);
+    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                                      DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(bits, nullptr);
+    if (s.depth <= 8) {
+      // The table was read from behind the longer header: the last pixel of row 0, set to
+      // white's index or bit, reads as white.
+      const int32_t x = s.width - 1;
+      uint8_t* row = static_cast<uint8_t*>(bits);
+      row[x * s.depth / 8] = s.depth == 8 ? pixels::kWhiteIndex : uint8_t(0x80 >> (x % 8));
+      DibDc dib(bitmap);
+      EXPECT_EQ(GetPixel(dib.dc(), x, 0), kWhite);
+      EXPECT_EQ(GetPixel(dib.dc(), 0, 1), kBlack);
+    } else {
+      DeleteObject(bitmap);
+    }
   }
 }
 
@@ -166,25 +226,36 @@ TEST_F(BitmapCreate, MonochromeBitmapRefusesOtherFormatsAndSizes) {
   struct Case {
     int width, height;
     UINT planes, bits;
+    const char* known = nullptr;
   };
+  constexpr char kColour[] = "CreateBitmap: colour bitmaps";
+  constexpr char kZero[] = "CreateBitmap: a zero side";
+  constexpr char kNegative[] = "CreateBitmap: a negative side";
+  constexpr char kAboveMax[] = "CreateBitmap: a side above 32767";
   const Case cases[] = {
-      {8, 8, 1, 8},
-      {8, 8, 1, 32},
+      {8, 8, 1, 8, kColour},
+      {8, 8, 1, 32, kColour},
       {8, 8, 2, 1},
       {8, 8, 0, 1},
-      {0, 0, 1, 1},
-      {0, 8, 1, 1},
-      {8, 0, 1, 1},
-      {-1, 8, 1, 1},
-      {8, -1, 1, 1},
-      {32768, 1, 1, 1},
-      {1, 32768, 1, 1},
+      {0, 0, 1, 1, kZero},
+      {0, 8, 1, 1, kZero},
+      {8, 0, 1, 1, kZero},
+      {-1, 8, 1, 1, kNegative},
+      {8, -1, 1, 1, kNegative},
+      {32768, 1, 1, 1, kAboveMax},
+      {1, 32768, 1, 1, kAboveMax},
       {INT_MIN, INT_MIN, 1, 1},
       {INT_MAX, INT_MAX, 1, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CreateBitmap(c.width, c.height, c.planes, c.bits, nullptr), nullptr)
-        << c.width << "x" << c.height << " planes " << c.planes << " bits " << c.bits;
+    SCOPED_TRACE(testing::Message()
+                 << c.width << "x" << c.height << " planes " << c.planes << " bits " << c.bits);
+    HBITMAP made = CreateBitmap(c.width, c.height, c.planes, c.bits, nullptr);
+    if (c.known != nullptr && KnownDifference(c.known) != nullptr) {
+      if (made != nullptr) DeleteObject(made);
+      continue;
+    }
+    EXPECT_EQ(made, nullptr);
   }
   HBITMAP widest = CreateBitmap(32767, 1, 1, 1, nullptr);
   EXPECT_NE(widest, nullptr);

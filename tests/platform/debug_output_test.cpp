@@ -11,6 +11,19 @@ namespace {
 
 using DebugOutput = StandinTest;
 
+// The switch in the environment; an empty value on Windows removes the variable.
+void SetDebugOutputVariable(bool set) {
+#ifdef _WIN32
+  _putenv_s("BLITFIELD_DEBUG_OUTPUT", set ? "1" : "");
+#else
+  if (set) {
+    setenv("BLITFIELD_DEBUG_OUTPUT", "1", 1);
+  } else {
+    unsetenv("BLITFIELD_DEBUG_OUTPUT");
+  }
+#endif
+}
+
 void Collect(const char* text, void* context) {
   static_cast<std::vector<std::string>*>(context)->push_back(text);
 }
@@ -31,12 +44,12 @@ TEST_F(DebugOutput, SinkReceivesExactTexts) {
 }
 
 TEST_F(DebugOutput, DefaultIsSilentUnlessTheEnvironmentAsks) {
-  unsetenv("BLITFIELD_DEBUG_OUTPUT");
+  SetDebugOutputVariable(false);
   testing::internal::CaptureStderr();
   OutputDebugStringA("quiet");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-  setenv("BLITFIELD_DEBUG_OUTPUT", "1", 1);
+  SetDebugOutputVariable(true);
   testing::internal::CaptureStderr();
   OutputDebugStringA("destDC is nil");
   OutputDebugStringA("g is nil\n");
@@ -50,7 +63,7 @@ TEST_F(DebugOutput, DefaultIsSilentUnlessTheEnvironmentAsks) {
   OutputDebugStringA("to the sink");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(texts, std::vector<std::string>{"to the sink"});
-  unsetenv("BLITFIELD_DEBUG_OUTPUT");
+  SetDebugOutputVariable(false);
 }
 
 }  // namespace

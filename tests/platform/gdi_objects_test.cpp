@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "known_differences.h"
 #include "standin_fixture.h"
 
 namespace standin_test {
@@ -13,6 +14,10 @@ using GdiObjects = StandinTest;
 template <typename H>
 H Forge(uintptr_t value) {
   return reinterpret_cast<H>(value);
+}
+
+LRESULT CALLBACK Ignore(HWND, UINT, WPARAM, LPARAM) {
+  return 0;
 }
 
 TEST_F(GdiObjects, NewDcHoldsTheOneByOneBlackDefaultBitmap) {
@@ -95,14 +100,17 @@ TEST_F(GdiObjects, DefaultBitmapIsAStockObject) {
   EXPECT_EQ(SelectObject(a, stock), static_cast<HGDIOBJ>(mine));  // in two DCs at once
   EXPECT_EQ(GetPixel(a, 0, 0), kBlack);
 
-  // Drawing into a DC that holds the shared default bitmap changes nothing.
-  const uint8_t white[2] = {0x80, 0};
-  HBITMAP source = CreateBitmap(1, 1, 1, 1, white);
-  HGDIOBJ stockAgain = SelectObject(b, source);
-  EXPECT_TRUE(BitBlt(a, 0, 0, 1, 1, b, 0, 0, SRCCOPY));
-  EXPECT_EQ(GetPixel(a, 0, 0), kBlack);
-  SelectObject(b, stockAgain);
-  EXPECT_TRUE(DeleteObject(source));
+  // Drawing into a DC that holds the shared default bitmap changes nothing. (Not tried against
+  // Win32, where it would paint the one stock bitmap of the whole process.)
+  if (KnownDifference("BitBlt: into the default bitmap") == nullptr) {
+    const uint8_t white[2] = {0x80, 0};
+    HBITMAP source = CreateBitmap(1, 1, 1, 1, white);
+    HGDIOBJ stockAgain = SelectObject(b, source);
+    EXPECT_TRUE(BitBlt(a, 0, 0, 1, 1, b, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(a, 0, 0), kBlack);
+    SelectObject(b, stockAgain);
+    EXPECT_TRUE(DeleteObject(source));
+  }
 
   EXPECT_TRUE(DeleteDC(a));
   EXPECT_TRUE(DeleteDC(b));
@@ -152,7 +160,7 @@ TEST_F(GdiObjects, BadHandlesFailEverywhere) {
   DeleteDC(staleDc);
   HBITMAP staleBitmap = CreateBitmap(2, 2, 1, 1, nullptr);
   DeleteObject(staleBitmap);
-  HWND window = StandinCreateWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  HWND window = StandinCreateWindow(Ignore);
   const uintptr_t dcBits = reinterpret_cast<uintptr_t>(good.dc());
   const uintptr_t bitmapBits = reinterpret_cast<uintptr_t>(good.bitmap());
 
@@ -186,7 +194,9 @@ TEST_F(GdiObjects, BadHandlesFailEverywhere) {
   // Kinds do not mix: a DC is not a bitmap and a bitmap is not a DC.
   EXPECT_EQ(SelectObject(good.dc(), Forge<HGDIOBJ>(dcBits)), nullptr);
   EXPECT_EQ(SelectObject(Forge<HDC>(bitmapBits), good.bitmap()), nullptr);
-  EXPECT_FALSE(DeleteObject(Forge<HGDIOBJ>(dcBits)));
+  if (KnownDifference("DeleteObject: a DC") == nullptr) {
+    EXPECT_FALSE(DeleteObject(Forge<HGDIOBJ>(dcBits)));
+  }
   EXPECT_FALSE(DeleteDC(Forge<HDC>(bitmapBits)));
   EXPECT_EQ(GetPixel(Forge<HDC>(bitmapBits), 0, 0), CLR_INVALID);
 

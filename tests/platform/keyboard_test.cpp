@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "known_differences.h"
 #include "standin_fixture.h"
 
 namespace standin_test {
@@ -173,7 +174,9 @@ TEST_F(Keyboard, SetReplacesAndNullPointersFail) {
   ASSERT_TRUE(SetKeyboardState(wanted.data()));
   EXPECT_EQ(State(), wanted);
   EXPECT_FALSE(SetKeyboardState(nullptr));
-  EXPECT_FALSE(GetKeyboardState(nullptr));
+  if (KnownDifference("GetKeyboardState: a null buffer") == nullptr) {
+    EXPECT_FALSE(GetKeyboardState(nullptr));
+  }
   EXPECT_EQ(State(), wanted);
   EXPECT_EQ(GetAsyncKeyState(VK_SPACE), 0);  // the live state is another thing
 }

@@ -1,8 +1,10 @@
 // The transparency mask of an image built with GDI calls only: NOTSRCCOPY of the image into a
 // monochrome temporary, SRCCOPY of the image into the mask, SRCAND of the temporary back into
 // the image. White in the image's own format becomes transparent (white in the mask) and black
-// in the image; every other pixel stays as it was and opaque. Each step makes and deletes its
-// own DCs and restores the previous selection, as the engine's image code does.
+// in the image; every other pixel stays opaque and, at depths 16 to 32, as it was. At depth 8
+// the AND acts on the indices and white is entry 215, so an opaque pixel becomes its entry AND
+// 215: the reason the engine builds its masks on the pixels instead. Each step makes and deletes
+// its own DCs and restores the previous selection.
 #include "standin_fixture.h"
 
 namespace standin_test {
@@ -63,9 +65,14 @@ TEST_F(MaskBuild, WhiteBecomesTransparentAndBlackUnderneath) {
       pixels::WriteColour(view, x, 0, kColours[x]);
       pixels::WriteColour(view, kWidth - 1 - x, 1, kColours[x]);
     }
-    COLORREF drawn[2][kWidth];
+    COLORREF kept[2][kWidth];
     for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < kWidth; ++x) drawn[y][x] = PixelOf(image, x, y);
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t entry =
+            static_cast<uint8_t>(pixels::ReadRaw(view, x, y) & pixels::kWhiteIndex);
+        kept[y][x] =
+            c.depth == 8 ? pixels::ToColorRef(pixels::TableColour(entry)) : PixelOf(image, x, y);
+      }
     }
 
     HBITMAP temp = CreateBitmap(kWidth, 2, 1, 1, nullptr);
@@ -81,7 +88,7 @@ TEST_F(MaskBuild, WhiteBecomesTransparentAndBlackUnderneath) {
         const bool white = colour == 0 || (c.narrowedWhite && (colour == 1 || colour == 4));
         SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
         EXPECT_EQ(IsOpaque(mask, x, y), !white);
-        EXPECT_EQ(PixelOf(image, x, y), white ? kBlack : drawn[y][x]);
+        EXPECT_EQ(PixelOf(image, x, y), white ? kBlack : kept[y][x]);
       }
     }
     EXPECT_TRUE(IsOpaque(mask, -1, 0));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "known_differences.h"
 #include "standin_fixture.h"
 
 namespace standin_test {
@@ -18,7 +19,7 @@ struct Call {
 
 std::vector<Call> calls;
 
-LRESULT Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   calls.push_back({hwnd, message, wParam, lParam});
   return static_cast<LRESULT>(wParam) * 10;
 }
@@ -60,17 +61,23 @@ TEST_F(MessageQueue, OldestFirstWithEveryField) {
   EXPECT_TRUE(PostMessageA(nullptr, WM_USER + 1, 2, 3));
   EXPECT_TRUE(PostMessageA(b_, WM_USER + 2, 4, INTPTR_MIN));
 
+  const bool clockStamps =
+      KnownDifference("PostMessageA: MSG.time from the injected clock") == nullptr;
   MSG msg{};
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.hwnd, a_);
   EXPECT_EQ(msg.message, WM_USER);
   EXPECT_EQ(msg.wParam, 1u);
   EXPECT_EQ(msg.lParam, -1);
-  EXPECT_EQ(msg.time, 1234u);
+  if (clockStamps) {
+    EXPECT_EQ(msg.time, 1234u);
+  }
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.hwnd, nullptr);
   EXPECT_EQ(msg.message, WM_USER + 1);
-  EXPECT_EQ(msg.time, 1300u);
+  if (clockStamps) {
+    EXPECT_EQ(msg.time, 1300u);
+  }
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.hwnd, b_);
   EXPECT_EQ(msg.lParam, INTPTR_MIN);
@@ -103,14 +110,16 @@ TEST_F(MessageQueue, RangeFilter) {
     UINT first, last;
     std::vector<UINT> taken;
   };
+  // A posted WM_QUIT is a message like any other.
   const std::vector<Case> cases = {
       {0, 0, {WM_KEYDOWN, WM_LBUTTONDOWN, WM_QUIT, WM_USER}},
-      {WM_KEYDOWN, WM_KEYDOWN, {WM_KEYDOWN, WM_QUIT}},  // WM_QUIT passes every range
-      {0x200, 0x2FF, {WM_LBUTTONDOWN, WM_QUIT}},
-      {WM_USER, 0xFFFFFFFFu, {WM_QUIT, WM_USER}},
-      {0x300, 0x3FF, {WM_QUIT}},
-      {0x401, 0x400, {WM_QUIT}},  // an empty range
-      {1, 0, {WM_QUIT}},
+      {WM_KEYDOWN, WM_KEYDOWN, {WM_KEYDOWN}},
+      {0x200, 0x2FF, {WM_LBUTTONDOWN}},
+      {WM_USER, 0xFFFFFFFFu, {WM_USER}},
+      {WM_QUIT, WM_KEYDOWN, {WM_KEYDOWN, WM_QUIT}},
+      {0x300, 0x3FF, {}},
+      {0x401, 0x400, {}},  // an empty range
+      {1, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
@@ -126,7 +135,9 @@ TEST_F(MessageQueue, RangeFilter) {
 TEST_F(MessageQueue, BadArgumentsAndDeadWindows) {
   MSG msg{};
   EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(uintptr_t{0x1234}), WM_USER, 0, 0));
-  EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(intptr_t{-1}), WM_USER, 0, 0));
+  if (KnownDifference("PostMessageA: to (HWND)-1") == nullptr) {
+    EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(intptr_t{-1}), WM_USER, 0, 0));
+  }
   EXPECT_EQ(StandinCreateWindow(nullptr), nullptr);
 
   PostMessageA(a_, WM_USER, 0, 0);
@@ -146,6 +157,9 @@ TEST_F(MessageQueue, BadArgumentsAndDeadWindows) {
 }
 
 TEST_F(MessageQueue, PostingStopsAtTheQueueLimit) {
+  if (const char* why = KnownDifference("PostMessageA: the limit of 10000 messages")) {
+    GTEST_SKIP() << why;
+  }
   int posted = 0;
   while (posted < 20000 && PostMessageA(nullptr, WM_USER, 0, 0)) ++posted;
   EXPECT_EQ(posted, 10000);
@@ -163,7 +177,9 @@ TEST_F(MessageQueue, DispatchCallsTheWindowProcedure) {
   EXPECT_EQ(DispatchMessageA(&thread), 0);
   const MSG unknown{reinterpret_cast<HWND>(uintptr_t{0x1234}), WM_USER, 5, 6, 0, {0, 0}};
   EXPECT_EQ(DispatchMessageA(&unknown), 0);
-  EXPECT_EQ(DispatchMessageA(nullptr), 0);
+  if (KnownDifference("DispatchMessageA: a null message") == nullptr) {
+    EXPECT_EQ(DispatchMessageA(nullptr), 0);
+  }
   EXPECT_EQ(calls, (std::vector<Call>{{a_, WM_USER, 5, 6}}));
 }
 
@@ -173,12 +189,20 @@ TEST_F(MessageQueue, TranslateAnswersForKeyMessagesAndPostsNothing) {
     const MSG msg{a_, message, 'A', 0, 0, {0, 0}};
     EXPECT_TRUE(TranslateMessage(&msg)) << message;
   }
+  const bool wmChar = KnownDifference("TranslateMessage: WM_CHAR") == nullptr;
   for (UINT message : {WM_NULL, WM_CHAR, WM_LBUTTONDOWN, WM_USER}) {
     const MSG msg{a_, message, 'A', 0, 0, {0, 0}};
-    EXPECT_FALSE(TranslateMessage(&msg)) << message;
+    if (message != WM_CHAR || wmChar) {
+      EXPECT_FALSE(TranslateMessage(&msg)) << message;
+    }
   }
-  EXPECT_FALSE(TranslateMessage(nullptr));
-  EXPECT_TRUE(Drain().empty());
+  if (KnownDifference("TranslateMessage: a null message") == nullptr) {
+    EXPECT_FALSE(TranslateMessage(nullptr));
+  }
+  const std::vector<UINT> posted = Drain();
+  if (KnownDifference("TranslateMessage: character messages") == nullptr) {
+    EXPECT_TRUE(posted.empty());
+  }
 }
 
 // A procedure that, on its first message, posts a thread message, pumps the next message of
@@ -186,7 +210,7 @@ TEST_F(MessageQueue, TranslateAnswersForKeyMessagesAndPostsNothing) {
 HWND reentrantWindow = nullptr;
 int reentrantDepth = 0;
 
-LRESULT Reentrant(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Reentrant(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   calls.push_back({hwnd, message, wParam, lParam});
   if (message != WM_USER) return 1;
   ++reentrantDepth;

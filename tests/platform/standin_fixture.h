@@ -36,6 +36,8 @@ struct DibInfo {
   RGBQUAD colours[256];
 };
 
+// The header of a top-down DIB with the pixel rules' colour table: the colour cube at depth 8,
+// black and white at depth 1.
 inline DibInfo TopDownInfo(int32_t width, int32_t height, int depth) {
   DibInfo info{};
   info.header.biSize = sizeof(BITMAPINFOHEADER);
@@ -44,6 +46,13 @@ inline DibInfo TopDownInfo(int32_t width, int32_t height, int depth) {
   info.header.biPlanes = 1;
   info.header.biBitCount = static_cast<WORD>(depth);
   info.header.biCompression = BI_RGB;
+  const int entries = depth == 8 ? 256 : depth == 1 ? 2 : 0;
+  for (int i = 0; i < entries; ++i) {
+    const pixels::Rgb c = depth == 8 ? pixels::TableColour(static_cast<uint8_t>(i))
+                          : i == 0   ? pixels::Rgb{0, 0, 0}
+                                     : pixels::Rgb{255, 255, 255};
+    info.colours[i] = RGBQUAD{c.b, c.g, c.r, 0};
+  }
   return info;
 }
 
