@@ -1,19 +1,14 @@
-// PNG files for pictures and window surfaces, through libpng's simplified interface. A loaded
+// PNG files for pictures and window surfaces (the file work is in host/png_codec.h). A loaded
 // picture is 32 bits deep; transparency in the file is ignored (colour channels only).
-#include <stdexcept>
 #include <vector>
 
 #include "host/host_impl.h"
-
-#ifdef ZUNOHOST_HAVE_PNG
-#include <png.h>
-#endif
+#include "host/png_codec.h"
 
 namespace zuno {
 namespace {
 
 bool WritePng(const pixels::Surface& s, const std::string& path) {
-#ifdef ZUNOHOST_HAVE_PNG
   if (s.bits == nullptr || s.width < 1 || s.height < 1) return false;
   std::vector<uint8_t> rgb(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 3);
   size_t i = 0;
@@ -25,58 +20,25 @@ bool WritePng(const pixels::Surface& s, const std::string& path) {
       rgb[i++] = c.b;
     }
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(s.width);
-  image.height = static_cast<png_uint_32>(s.height);
-  image.format = PNG_FORMAT_RGB;
-  const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-#else
-  (void)s;
-  (void)path;
-  return false;
-#endif
+  return png::Write(path, s.width, s.height, rgb);
 }
 
 }  // namespace
 
 bool Host::PngAvailable() {
-#ifdef ZUNOHOST_HAVE_PNG
-  return true;
-#else
-  return false;
-#endif
+  return png::Available();
 }
 
 Ref Host::LoadPicture(const std::string& pngPath) {
-#ifdef ZUNOHOST_HAVE_PNG
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, pngPath.c_str())) return nullptr;
-  image.format = PNG_FORMAT_RGBA;  // the alpha byte is read and then ignored
-  if (image.width < 1 || image.height < 1 || image.width > pixels::kMaxSide ||
-      image.height > pixels::kMaxSide) {
-    png_image_free(&image);
-    return nullptr;
-  }
-  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return nullptr;
-  }
-  const int32_t w = static_cast<int32_t>(image.width);
-  const int32_t h = static_cast<int32_t>(image.height);
+  int32_t w = 0;
+  int32_t h = 0;
+  std::vector<uint8_t> rgb;
+  if (!png::Read(pngPath, static_cast<int32_t>(pixels::kMaxSide), &w, &h, &rgb)) return nullptr;
   return MakePicture(w, h, 32, [&](int32_t x, int32_t y) {
     const size_t at =
-        (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-    return Rgb{rgba[at], rgba[at + 1], rgba[at + 2]};
+        (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+    return Rgb{rgb[at], rgb[at + 1], rgb[at + 2]};
   });
-#else
-  (void)pngPath;
-  return nullptr;
-#endif
 }
 
 bool Host::SavePng(const Window& window, const std::string& path) const {

@@ -22,14 +22,14 @@
 //
 // Not modelled: several threads, the host's own user interface, design-time property editing.
 // On Windows the stand-in's extras (clock, live keys, debug sink, GDI counts) are played over the
-// real system by routing the plug-in's imports (host/standin_win32.cpp). PNG files need libpng
-// (PngAvailable()).
+// real system by routing the plug-in's imports (host/standin_win32.cpp). PNG files need libpng,
+// or on Windows the system's imaging component (PngAvailable(); host/png_codec.h).
 //
 // SECTIONS: values; declarations as registered; faults and the report; the host (loading and
 // the resolver, declarations, run time, objects, properties and methods, events, windows and
 // controls, pictures and drawing, input, clock, output); the typed OnEvent.
 // DEPENDENCIES: C++20, pixels/, the Win32 layer (the stand-in; the system on Windows), dl, and
-// libpng when the build found it.
+// libpng when the build found it (on Windows the imaging component, windowscodecs).
 // The guide, with every call and a first program: docs/host_emulator.md,
 // docs/first_host_program.md.
 #pragma once
@@ -310,7 +310,7 @@ class Host {
   Ref MakePicture(int32_t width, int32_t height, int32_t depth,
                   const std::function<Rgb(int32_t x, int32_t y)>& colour);
   Ref LoadPicture(const std::string& pngPath);  // 32-bit; null when unreadable
-  static bool PngAvailable();                   // built with libpng; otherwise PNG calls fail
+  static bool PngAvailable();                   // libpng or WIC; otherwise PNG calls fail
   bool SavePng(const Window& window, const std::string& path) const;
   bool SavePng(Ref picture, const std::string& path) const;
   PictureFormat FormatOf(Ref picture) const;  // zeros when not a picture

@@ -139,7 +139,8 @@ TEST_F(DemoFilesTest, WritesThePictures) {
   const Picture last = demo::FromSurface(host().WindowSurface(game.window()));
   game.Release();
 
-  if (!std::filesystem::exists(dir / "demo.png")) GTEST_SKIP() << "the emulator has no PNG here";
+  if (!zuno::Host::PngAvailable()) GTEST_SKIP() << "the emulator has no PNG here";
+  ASSERT_TRUE(std::filesystem::exists(dir / "demo.png"));
   const zuno::Ref png = host().LoadPicture((dir / "demo.png").string());
   ASSERT_NE(png, nullptr);
   EXPECT_EQ(demo::FromSurface(host().PictureSurface(png)).pixels, last.pixels);
