@@ -4,6 +4,7 @@
 // back here. An instance keeps its handlers by the class's event index, so that raising an event
 // costs a lookup of the instance and of each reference argument, and texts are only spelled for
 // the log and for faults.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -18,7 +19,7 @@ namespace {
 std::pair<Object*, size_t> FindEvent(const Host::Impl& host, Ref ref, std::string_view event) {
   Object* o = host.FindKind(ref, ObjectKind::kInstance);
   if (o == nullptr) {
-    throw std::invalid_argument("event " + std::string(event) + ": " + host.Describe(ref) +
+    throw std::invalid_argument("event " + std::string(event) + ": " + host.DescribeGone(ref) +
                                 " is not a live instance");
   }
   for (size_t i = 0; i < o->cls->info.events.size(); ++i) {
@@ -74,6 +75,12 @@ std::string ThrownText(const std::string& name, Ref instance, const Value* args,
 using Slot = Host::Impl::EventSlot;
 constexpr size_t kNoHandler = ~size_t{0};
 
+// An event that a control looks up only as it opens (blitfield's field sets up its collision test
+// then), so that a handler set later is never raised.
+bool LookedUpAtOpen(const ClassEntry& cls, size_t event) {
+  return cls.info.control && SameName(cls.info.events[event].signature.name, "Collision");
+}
+
 [[gnu::cold, gnu::noinline]] void LogEvent(Host::Impl& host, const Slot& s, Ref instance,
                                            const Value* args, size_t count) {
   const std::string& name = s.cls->info.events[s.event].signature.name;
@@ -97,6 +104,12 @@ constexpr size_t kNoHandler = ~size_t{0};
   }
 }
 
+[[gnu::cold, gnu::noinline]] void TooDeep(Host::Impl& host, const Slot& s, Ref instance,
+                                          const Value* args, size_t count) {
+  host.RefuseNested("event " + EventText(host, s.cls->info.events[s.event].signature.name, instance,
+                                         args, count));
+}
+
 [[gnu::cold, gnu::noinline]] void HandlerThrew(
     Host::Impl& host, const Slot& s, Ref instance, const Value* args, size_t count,
     const std::array<int, 1 + shapes::kMaxEventParams>& ids, const char* what) {
@@ -118,6 +131,41 @@ void Host::Impl::OnEvent(Ref ref, std::string_view event, detail::ArgsHandler ha
   if (o->handlers.size() <= index) o->handlers.resize(index + 1);
   RetireHandler(std::move(o->handlers[index]));
   o->handlers[index] = std::make_unique<detail::ArgsHandler>(std::move(handler));
+  const bool handledAtOpen = index < o->handledAtOpen.size() && o->handledAtOpen[index];
+  if (o->opened && !handledAtOpen && LookedUpAtOpen(*o->cls, index)) {
+    const int id = o->id;
+    const size_t which = index;
+    const auto same = [id, which](const LateHandler& l) { return l.id == id && l.event == which; };
+    if (std::none_of(lateHandlers.begin(), lateHandlers.end(), same)) {
+      lateHandlers.push_back(LateHandler{
+          id, index, o->cls->info.events[index].signature.name + " handler of " + Describe(ref)});
+    }
+  }
+}
+
+void Host::Impl::NoteOpening(Object* control) {
+  control->handledAtOpen.assign(control->handlers.size(), false);
+  for (size_t i = 0; i < control->handlers.size(); ++i) {
+    control->handledAtOpen[i] = control->handlers[i] != nullptr;
+  }
+}
+
+void Host::Impl::WarnLateHandlers() {
+  for (const LateHandler& l : lateHandlers) {
+    AddWarning(l.text +
+               " set after the field opened: never raised (the field sets up its collision test "
+               "as it opens: set the handler before Show)");
+  }
+  lateHandlers.clear();
+}
+
+void Host::Impl::RefuseNested(const std::string& what) {
+  if (unwinding) return;
+  unwinding = programDepth > 0;  // until the outermost returns
+  AddFault(FaultKind::kStackLimit,
+           what + ": program code nested " + std::to_string(programDepth) +
+               " deep in the plug-in, the host's limit (Options::handlerDepthLimit); the "
+               "program is stopped: no handler or posted action runs until the outermost returns");
 }
 
 void Host::Impl::ClearEvent(Ref ref, std::string_view event) {
@@ -168,6 +216,14 @@ void Host::Impl::RaiseEvent(int slot, Ref instance, const Value* args, size_t co
   detail::ArgsHandler* handler =
       s.event < o->handlers.size() ? o->handlers[s.event].get() : nullptr;
   if (handler == nullptr) return EventFault(*this, s, instance, args, count, kNoHandler);
+  if (!lateHandlers.empty()) {
+    const int id = o->id;
+    const size_t event = s.event;
+    std::erase_if(lateHandlers,
+                  [id, event](const LateHandler& l) { return l.id == id && l.event == event; });
+  }
+  if (!MayNest()) return TooDeep(*this, s, instance, args, count);
+  ++programDepth;
   ++handlerDepth;  // a handler that clears or replaces itself is retired, not destroyed
   const size_t outer = EnterProgram();
   try {
@@ -178,6 +234,7 @@ void Host::Impl::RaiseEvent(int slot, Ref instance, const Value* args, size_t co
     HandlerThrew(*this, s, instance, args, count, ids, nullptr);
   }
   LeaveProgram(outer);
+  LeaveNested();
   if (--handlerDepth == 0 && !retiredHandlers.empty()) retiredHandlers.clear();
 }
 

@@ -49,6 +49,20 @@ void Host::Impl::AddFault(FaultKind kind, std::string text) {
   faults.push_back(Fault{kind, std::string(FaultKindName(kind)) + ": " + std::move(text)});
 }
 
+void Host::Impl::AddWarning(std::string text) {
+  for (auto& [seen, times] : warnings) {
+    if (seen == text) {
+      ++times;
+      return;
+    }
+  }
+  if (warnings.size() < kMaxWarnings) {
+    warnings.emplace_back(std::move(text), 1);
+  } else {
+    ++warningsLeftOut;
+  }
+}
+
 // ---- Construction and teardown ----
 
 Host::Host(std::string pluginPath, Options options) {
@@ -159,7 +173,7 @@ Ref Host::NewInstance(std::string_view className) {
 
 void Host::Hold(Ref object) {
   if (impl_->Find(object) == nullptr) {
-    throw std::invalid_argument("Hold: " + impl_->Describe(object) + " is not alive");
+    throw std::invalid_argument("Hold: " + impl_->DescribeGone(object) + " is not alive");
   }
   impl_->AddUse(object);
   impl_->programRefs.push_back(object);
@@ -207,7 +221,7 @@ uint8_t* Host::RecordOf(Ref instance) const {
 int Host::Id(Ref object) const {
   if (const Object* o = impl_->Find(object)) return o->id;
   const auto dead = impl_->deadIds.find(object);
-  return dead != impl_->deadIds.end() ? dead->second : 0;
+  return dead != impl_->deadIds.end() ? dead->second.id : 0;
 }
 
 // ---- Properties, methods, events ----
@@ -265,15 +279,12 @@ int Host::EventCount(std::string_view event) const {
 // ---- Pictures ----
 
 Ref Host::NewPicture(int32_t width, int32_t height, int32_t depth) {
-  Object* o = impl_->MakePictureObject(width, height, depth, Maker::kProgram);
-  if (o == nullptr) return nullptr;
-  impl_->AdoptProgramUse(o->ref);
-  return o->ref;
+  return impl_->ProgramPicture("NewPicture", width, height, depth);
 }
 
 Ref Host::MakePicture(int32_t width, int32_t height, int32_t depth,
                       const std::function<Rgb(int32_t x, int32_t y)>& colour) {
-  const Ref picture = NewPicture(width, height, depth);
+  const Ref picture = impl_->ProgramPicture("MakePicture", width, height, depth);
   if (picture == nullptr) return nullptr;
   const pixels::Surface s = PictureSurface(picture);
   for (int32_t y = 0; y < s.height; ++y) {
@@ -332,9 +343,11 @@ void Host::After(DWORD delay, std::function<void()> action) {
 void Host::StopRunAfter(Ref control, DWORD delay) {
   Impl* h = impl_.get();
   After(delay, [h, control] {
-    h->PostAction([h, control] {
-      if (h->FindKind(control, ObjectKind::kInstance) != nullptr) h->Call(control, "Stop", {});
-    });
+    h->PostAction(
+        [h, control] {
+          if (h->FindKind(control, ObjectKind::kInstance) != nullptr) h->Call(control, "Stop", {});
+        },
+        true);
   });
 }
 
@@ -360,6 +373,8 @@ std::ostream& operator<<(std::ostream& out, const Value& v) {
       return out << (v.boolean ? "true" : "false");
     case Value::Kind::kRef:
       return out << "ref " << static_cast<const void*>(v.ref);
+    case Value::Kind::kString:
+      return out << '"' << (v.text != nullptr ? v.text : "") << '"';
   }
   return out;
 }

@@ -57,6 +57,17 @@ inline constexpr size_t kCanaryTail = 32;   // guard bytes after an instance's r
 inline constexpr size_t kHandleBlock = 16;  // the block behind a picture or graphics reference
 inline constexpr uint8_t kCanaryByte = 0xCB;
 
+// How an object went, as the texts that name a dead reference say: the last use given back on
+// purpose (a call's own use does not count), or its window's close.
+enum class Gone : uint8_t { kLastUse, kReleased, kWithWindow, kByPlugin };
+
+struct DeadObject {
+  int id = 0;
+  ObjectKind kind = ObjectKind::kInstance;
+  const ClassEntry* cls = nullptr;
+  Gone how = Gone::kLastUse;
+};
+
 struct Object {
   ObjectKind kind = ObjectKind::kInstance;
   int id = 0;
@@ -69,6 +80,8 @@ struct Object {
   size_t dataOffset = 0;
   bool opened = false;
   bool closed = false;
+  bool closedWithWindow = false;
+  Gone lastDrop = Gone::kLastUse;
   Bounds bounds;
   Window* window = nullptr;
   // Pictures and graphics.
@@ -78,6 +91,7 @@ struct Object {
   int pictureId = 0;  // graphics: the picture it draws on, 0 for a window
   // Instances: the program's event handlers, by the class's event index (null: none).
   std::vector<std::unique_ptr<detail::ArgsHandler>> handlers;
+  std::vector<bool> handledAtOpen;  // by event index, as the open hook began
   // The trace (trace_recorder.cpp): its name there, the graphics made on it so far, and its
   // use count at the last boundary that showed it.
   trace::Word identity = 0;
@@ -117,6 +131,11 @@ struct Host::Impl {
   std::vector<Fault> faults;
   std::string debugOutput;
   void AddFault(FaultKind kind, std::string text);
+  // Each text once, with the number of times it came; past kMaxWarnings texts only counted.
+  std::vector<std::pair<std::string, int>> warnings;
+  int warningsLeftOut = 0;
+  static constexpr size_t kMaxWarnings = 100;
+  void AddWarning(std::string text);
 
   // ---- Registration (registry.cpp) ----
   int versionCalls = 0;
@@ -134,7 +153,7 @@ struct Host::Impl {
   // ---- Objects and uses (objects.cpp) ----
   std::unordered_map<Ref, std::unique_ptr<Object>> objects;  // owns them
   RefTable refTable;                                         // the same, for lookups
-  std::unordered_map<Ref, int> deadIds;
+  std::unordered_map<Ref, DeadObject> deadIds;
   // Under a trace, the blocks of dead objects, poisoned under AddressSanitizer and freed with the
   // host, so that no new object gets a dead one's address while the host lives.
   struct Grave {
@@ -154,6 +173,9 @@ struct Host::Impl {
     return o != nullptr && o->kind == kind ? o : nullptr;
   }
   std::string Describe(Ref ref) const;
+  // Describe, and for a dead reference what it was and how it went: "dead#3 (a picture released
+  // by the program)".
+  std::string DescribeGone(Ref ref) const;
   Object* NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize, ClassEntry* cls,
                     trace::Word identity);
   // One use for the caller (or the window), placed before its constructor hook runs.
@@ -177,8 +199,10 @@ struct Host::Impl {
     if (o == nullptr) {
       UnlockFault(ref);
     } else if (--o->uses <= 0) {
+      o->lastDrop = Gone::kByPlugin;
       Destroy(ref);
     } else {
+      o->lastDrop = Gone::kByPlugin;
       UsesChanged(o);
     }
   }
@@ -215,6 +239,25 @@ struct Host::Impl {
   // ---- Events (events.cpp) ----
   // A handler replaced or cleared while handlers run is kept until the outermost one returns.
   int handlerDepth = 0;
+  // Program code (handlers, posted actions) running inside the plug-in, and whether the program
+  // is stopped after it nested past options.handlerDepthLimit, until the outermost returns.
+  int programDepth = 0;
+  bool unwinding = false;
+  bool MayNest() const { return programDepth < options.handlerDepthLimit && !unwinding; }
+  void RefuseNested(const std::string& what);  // `what`: the event or action not run
+  void LeaveNested() {
+    if (--programDepth == 0) unwinding = false;
+  }
+  // Handlers of events that a control looks up only as it opens, set after it opened without one:
+  // the instance's id and the event, until the event is raised.
+  struct LateHandler {
+    int id;
+    size_t event;
+    std::string text;  // "Collision handler of #2"
+  };
+  std::vector<LateHandler> lateHandlers;
+  void NoteOpening(Object* control);  // just before its open hook
+  void WarnLateHandlers();            // at Finish
   std::vector<std::unique_ptr<detail::ArgsHandler>> retiredHandlers;
   void RetireHandler(std::unique_ptr<detail::ArgsHandler> handler);
   void OnEvent(Ref ref, std::string_view event, detail::ArgsHandler handler);
@@ -238,6 +281,8 @@ struct Host::Impl {
 
   // ---- Pictures (pictures.cpp) ----
   Object* MakePictureObject(int32_t width, int32_t height, int32_t depth, Maker maker);
+  // The program's pictures: one it asked for in `call` and got nil for is a warning.
+  Ref ProgramPicture(const char* call, int32_t width, int32_t height, int32_t depth);
   // `target`: the trace name of what it draws on.
   Ref MakeGraphics(const std::shared_ptr<Canvas>& canvas, int pictureId, trace::Word target,
                    uint32_t* madeOnTarget);
@@ -250,9 +295,14 @@ struct Host::Impl {
   Canvas* TargetCanvas(Ref target) const;  // a picture's or a graphics' canvas
 
   // ---- Input and posted program actions (input.cpp) ----
-  std::map<intptr_t, std::function<void()>> postedActions;
+  // An action of the host's own (a Stop that ends a run) runs even while the program is stopped.
+  struct PostedAction {
+    std::function<void()> run;
+    bool hostOwn = false;
+  };
+  std::map<intptr_t, PostedAction> postedActions;
   intptr_t nextAction = 1;
-  void PostAction(std::function<void()> action);
+  void PostAction(std::function<void()> action, bool hostOwn = false);
   void RunPostedAction(intptr_t id);
   void TakeKeyMessage(UINT message, WPARAM vk);
 

@@ -24,17 +24,20 @@ void SetLiveKey(int vk, bool down) {
 
 }  // namespace
 
-void Host::Impl::PostAction(std::function<void()> action) {
+void Host::Impl::PostAction(std::function<void()> action, bool hostOwn) {
   const intptr_t id = nextAction++;
-  postedActions.emplace(id, std::move(action));
+  postedActions.emplace(id, PostedAction{std::move(action), hostOwn});
   PostMessageA(hostWindow, kActionMessage, 0, id);
 }
 
 void Host::Impl::RunPostedAction(intptr_t id) {
   const auto it = postedActions.find(id);
   if (it == postedActions.end()) return;
-  std::function<void()> action = std::move(it->second);
+  std::function<void()> action = std::move(it->second.run);
+  const bool hostOwn = it->second.hostOwn;
   postedActions.erase(it);
+  if (!hostOwn && !MayNest()) return RefuseNested("a posted action");
+  programDepth += hostOwn ? 0 : 1;
   // The action runs inside the plug-in's message dispatch: nothing may be thrown through it.
   const size_t outer = EnterProgram();
   try {
@@ -45,6 +48,7 @@ void Host::Impl::RunPostedAction(intptr_t id) {
     AddFault(FaultKind::kHandlerThrew, "a posted action threw");
   }
   LeaveProgram(outer);
+  if (!hostOwn) LeaveNested();
 }
 
 void Host::Impl::TakeKeyMessage(UINT message, WPARAM vk) {

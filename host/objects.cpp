@@ -31,10 +31,35 @@ std::string Host::Impl::Describe(Ref ref) const {
   if (ref == nullptr) return "null";
   if (const Object* o = Find(ref)) return "#" + std::to_string(o->id);
   const auto dead = deadIds.find(ref);
-  if (dead != deadIds.end()) return "dead#" + std::to_string(dead->second);
+  if (dead != deadIds.end()) return "dead#" + std::to_string(dead->second.id);
   char text[32];
   std::snprintf(text, sizeof text, "?%p", static_cast<void*>(ref));
   return text;
+}
+
+std::string Host::Impl::DescribeGone(Ref ref) const {
+  if (ref == nullptr || Find(ref) != nullptr) return Describe(ref);
+  const auto dead = deadIds.find(ref);
+  if (dead == deadIds.end()) return Describe(ref) + " (never a host object)";
+  const DeadObject& d = dead->second;
+  std::string what = d.kind == ObjectKind::kPicture    ? "a picture"
+                     : d.kind == ObjectKind::kGraphics ? "a graphics"
+                                                       : "a " + d.cls->info.name;
+  switch (d.how) {
+    case Gone::kReleased:
+      what += " released by the program";
+      break;
+    case Gone::kWithWindow:
+      what += " closed with its window";
+      break;
+    case Gone::kByPlugin:
+      what += " whose last use the plug-in gave back";
+      break;
+    case Gone::kLastUse:
+      what += " whose last use was given back";
+      break;
+  }
+  return Describe(ref) + " (" + what + ")";
 }
 
 Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSize, ClassEntry* cls,
@@ -151,11 +176,12 @@ void Host::Impl::Destroy(Ref ref) {
   }
   for (auto& handler : o->handlers) RetireHandler(std::move(handler));
   if (trace != nullptr) TraceGone(o);
-  const int id = o->id;
+  const DeadObject dead{o->id, o->kind, o->cls,
+                        o->closedWithWindow ? Gone::kWithWindow : o->lastDrop};
   std::unique_ptr<Object> gone = std::move(objects.at(ref));
   refTable.Erase(ref);
   objects.erase(ref);
-  deadIds[ref] = id;
+  deadIds[ref] = dead;
   // Two hosts that play one program in lockstep must find the same objects behind the same
   // references: the program holds on to references of dead objects and asks whether they live.
   if (trace != nullptr) Bury(std::move(gone->block), gone->blockSize);
@@ -192,6 +218,7 @@ void Host::Impl::ReleaseProgramUse(Ref ref) {
   const auto it = std::find(programRefs.rbegin(), programRefs.rend(), ref);
   if (it == programRefs.rend()) return;
   programRefs.erase(std::next(it).base());
+  if (Object* o = Find(ref)) o->lastDrop = Gone::kReleased;
   DropUse(ref);
 }
 

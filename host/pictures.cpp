@@ -19,7 +19,31 @@ std::string RectText(const HostRect* r) {
          std::to_string(r->bottom) + "," + std::to_string(r->right) + "}";
 }
 
+// Why the host makes no picture of this size and depth.
+std::string Refusal(int32_t width, int32_t height, int32_t depth) {
+  if (depth != 8 && depth != 16 && depth != 24 && depth != 32) {
+    return "the depth is not 8, 16, 24 or 32";
+  }
+  if (width < 1 || height < 1 || width > pixels::kMaxSide || height > pixels::kMaxSide) {
+    return "a side is outside 1 to " + std::to_string(pixels::kMaxSide);
+  }
+  if (pixels::DibBytes(width, height, depth) < 0) return "its pixels need 2 GB or more";
+  return "the system made no bitmap of that size";
+}
+
 }  // namespace
+
+Ref Host::Impl::ProgramPicture(const char* call, int32_t width, int32_t height, int32_t depth) {
+  Object* o = MakePictureObject(width, height, depth, Maker::kProgram);
+  if (o == nullptr) {
+    AddWarning(std::string(call) + "(" + std::to_string(width) + " x " + std::to_string(height) +
+               ", depth " + std::to_string(depth) + ") gave nil: " + Refusal(width, height, depth) +
+               " (a sprite of nil is never drawn)");
+    return nullptr;
+  }
+  AdoptProgramUse(o->ref);
+  return o->ref;
+}
 
 Object* Host::Impl::MakePictureObject(int32_t width, int32_t height, int32_t depth, Maker maker) {
   std::shared_ptr<Canvas> canvas = Canvas::Make(width, height, depth);

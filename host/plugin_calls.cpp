@@ -71,9 +71,11 @@ void Host::Impl::CheckGuard() {
     if (o == nullptr) continue;
     for (const MethodInfo& m : o->cls->info.methods) {
       if (SameName(m.signature.name, "Stop") && m.signature.params.empty()) {
-        PostAction([this, receiver] {
-          if (FindKind(receiver, ObjectKind::kInstance) != nullptr) Call(receiver, "Stop", {});
-        });
+        PostAction(
+            [this, receiver] {
+              if (FindKind(receiver, ObjectKind::kInstance) != nullptr) Call(receiver, "Stop", {});
+            },
+            true);
       }
     }
   }

@@ -59,10 +59,45 @@ bool Fits(const Host::Impl& host, const TypeInfo& type, const Value& value) {
   }
 }
 
-Object* LiveInstance(const Host::Impl& host, Ref ref, const char* what) {
+// What a live object is: "a picture", "a Sprite".
+std::string ObjectText(const Object& o) {
+  if (o.kind == ObjectKind::kPicture) return "a picture";
+  if (o.kind == ObjectKind::kGraphics) return "a graphics";
+  return "a " + o.cls->info.name;
+}
+
+// Why `value` may not stand where `type` (spelt `typeName`) is declared, once Fits said so.
+std::string Misfit(const Host::Impl& host, const TypeInfo& type, const std::string& typeName,
+                   const Value& value) {
+  switch (value.kind) {
+    case Value::Kind::kString:
+      return "the value is the string \"" + std::string(value.text != nullptr ? value.text : "") +
+             "\", not " + typeName + " (a string converts to neither Boolean nor Integer)";
+    case Value::Kind::kNone:
+      return "no value, not " + typeName;
+    case Value::Kind::kInteger:
+      return "the value is an Integer, not " + typeName;
+    case Value::Kind::kBoolean:
+      return "the value is a Boolean, not " + typeName;
+    case Value::Kind::kRef:
+      break;
+  }
+  const Object* o = host.Find(value.ref);
+  if (type.kind == TypeKind::kInteger || type.kind == TypeKind::kBoolean) {
+    return "the value is a reference (" + host.DescribeGone(value.ref) + "), not " + typeName;
+  }
+  if (o == nullptr) {
+    return "the value " + host.DescribeGone(value.ref) + " is not a live " + typeName;
+  }
+  return "the value " + host.Describe(value.ref) + " is " + ObjectText(*o) + ", not " + typeName;
+}
+
+Object* LiveInstance(const Host::Impl& host, Ref ref, const char* what, std::string_view name) {
   Object* o = host.FindKind(ref, ObjectKind::kInstance);
-  if (o == nullptr)
-    Refuse(std::string(what) + ": " + host.Describe(ref) + " is not a live instance");
+  if (o == nullptr) {
+    Refuse(std::string(what) + " " + std::string(name) + ": " + host.DescribeGone(ref) +
+           " is not a live instance");
+  }
   return o;
 }
 
@@ -76,7 +111,7 @@ size_t FindProperty(const ClassEntry& cls, std::string_view name) {
 }  // namespace
 
 Value Host::Impl::Get(Ref ref, std::string_view property) {
-  Object* o = LiveInstance(*this, ref, "Get");
+  Object* o = LiveInstance(*this, ref, "Get", property);
   const ClassEntry& cls = *o->cls;
   const size_t i = FindProperty(cls, property);
   const PropertyInfo& p = cls.info.properties[i];
@@ -122,13 +157,14 @@ Value Host::Impl::Get(Ref ref, std::string_view property) {
 }
 
 void Host::Impl::Set(Ref ref, std::string_view property, const Value& value) {
-  Object* o = LiveInstance(*this, ref, "Set");
+  Object* o = LiveInstance(*this, ref, "Set", property);
   const ClassEntry& cls = *o->cls;
   const size_t i = FindProperty(cls, property);
   const PropertyInfo& p = cls.info.properties[i];
   const TypeKind type = cls.propertyTypes[i];
   if (!Fits(*this, TypeInfo{type, nullptr}, value)) {
-    Refuse("Set " + p.name + ": the value is not " + TypeName(type));
+    Refuse("Set " + cls.info.name + "." + p.name + " (" + TypeName(type) +
+           "): " + Misfit(*this, TypeInfo{type, nullptr}, TypeName(type), value));
   }
   const int32_t param = static_cast<int32_t>(p.param);
   if (p.setterIsFunction) {
@@ -161,7 +197,7 @@ void Host::Impl::Set(Ref ref, std::string_view property, const Value& value) {
 }
 
 Value Host::Impl::Call(Ref ref, std::string_view method, const std::vector<Value>& args) {
-  Object* o = LiveInstance(*this, ref, "Call");
+  Object* o = LiveInstance(*this, ref, "Call", method);
   const ClassEntry& cls = *o->cls;
   size_t m = cls.info.methods.size();
   for (size_t i = 0; i < cls.info.methods.size(); ++i) {
@@ -175,8 +211,9 @@ Value Host::Impl::Call(Ref ref, std::string_view method, const std::vector<Value
   }
   for (size_t i = 0; i < args.size(); ++i) {
     if (!Fits(*this, typed.params[i], args[i])) {
-      Refuse(info.declaration + ": argument " + std::to_string(i + 1) + " does not fit " +
-             info.signature.params[i].type);
+      const Param& param = info.signature.params[i];
+      Refuse(info.declaration + ": argument " + std::to_string(i + 1) + " (" + param.name + " as " +
+             param.type + "): " + Misfit(*this, typed.params[i], param.type, args[i]));
     }
   }
 

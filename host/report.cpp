@@ -52,6 +52,8 @@ const char* FaultKindName(FaultKind kind) {
       return "handler threw";
     case FaultKind::kRunLimit:
       return "run limit";
+    case FaultKind::kStackLimit:
+      return "stack limit";
   }
   return "fault";
 }
@@ -105,9 +107,18 @@ const Report& Host::Impl::Finish() {
                  (bitmaps < 0 || dcs < 0 ? " (host objects were deleted)" : ""));
   }
 
+  WarnLateHandlers();
   report.faults = faults;
+  report.warnings.clear();
+  for (const auto& [text, times] : warnings) {
+    report.warnings.push_back(times == 1 ? text : text + " (" + std::to_string(times) + " times)");
+  }
+  if (warningsLeftOut > 0) {
+    report.warnings.push_back(std::to_string(warningsLeftOut) + " more warning(s) left out");
+  }
   report.text.clear();
   for (const Fault& f : faults) report.text += f.text + "\n";
+  for (const std::string& w : report.warnings) report.text += "warning: " + w + "\n";
   report.text += notes;
   finished = true;
   return report;

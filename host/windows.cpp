@@ -95,6 +95,7 @@ void Host::Impl::ShowWindow(Window& window) {
     Object* o = FindKind(ref, ObjectKind::kInstance);
     if (o == nullptr || o->opened || o->closed) continue;
     o->opened = true;
+    NoteOpening(o);
     CallHook(o, o->cls->info.hooks[hook::kOpen], "open");
   }
   RedrawControls(window);
@@ -120,7 +121,10 @@ void Host::Impl::CloseWindow(Window& window) {
     CallHook(o, o->cls->info.hooks[hook::kClose], "close");
   }
   window.controls_.clear();
-  for (const Ref ref : controls) DropUse(ref);
+  for (const Ref ref : controls) {
+    if (Object* o = Find(ref)) o->closedWithWindow = true;
+    DropUse(ref);
+  }
 }
 
 void Host::Impl::EntryGetControlBounds(Ref ref, HostRect* bounds) {

@@ -48,9 +48,9 @@
 #include <utility>
 #include <vector>
 
+#include "hostapi/host_interface.h"
 #include "pixels/pixels.h"
 #include "platform/win32.h"
-#include "hostapi/host_interface.h"
 
 namespace zuno {
 
@@ -59,17 +59,21 @@ using Rgb = pixels::Rgb;
 
 // A property value, method argument or result.
 struct Value {
-  enum class Kind : uint8_t { kNone, kInteger, kBoolean, kRef };
+  enum class Kind : uint8_t { kNone, kInteger, kBoolean, kRef, kString };
   Kind kind = Kind::kNone;
   int32_t integer = 0;
   bool boolean = false;
   zuno::Ref ref = nullptr;
+  const char* text = nullptr;  // kString
 
   Value() = default;
   Value(int32_t v) : kind(Kind::kInteger), integer(v) {}  // NOLINT: implicit on purpose
   Value(bool v) : kind(Kind::kBoolean), boolean(v) {}     // NOLINT
   Value(zuno::Ref r) : kind(Kind::kRef), ref(r) {}        // NOLINT
   Value(std::nullptr_t) : kind(Kind::kRef) {}             // NOLINT
+  // No property or argument takes a string: it stays a string, so that Set and Call refuse it
+  // by name instead of taking the pointer as True.
+  Value(const char* s) : kind(Kind::kString), text(s) {}  // NOLINT
 
   friend bool operator==(const Value&, const Value&) = default;
 };
@@ -144,6 +148,7 @@ enum class FaultKind : uint8_t {
   kGdiLeak,               // bitmaps or device contexts left beyond the host's own
   kHandlerThrew,          // a C++ event handler threw; the plug-in saw a normal return
   kRunLimit,              // the clock ran past the run limit inside the plug-in
+  kStackLimit,            // program code nested in the plug-in deeper than the host allows
 };
 const char* FaultKindName(FaultKind kind);
 
@@ -154,7 +159,10 @@ struct Fault {
 
 struct Report {
   std::vector<Fault> faults;
-  std::string text;  // every fault, one per line, then notes (resident objects)
+  // What the host let pass that a program most likely did not mean (a picture the host refused,
+  // a handler the plug-in never looks at); no fault.
+  std::vector<std::string> warnings;
+  std::string text;  // every fault, one per line, then the warnings, then notes (residents)
   bool clean() const { return faults.empty(); }
   bool CleanExcept(std::initializer_list<FaultKind> allowed) const;
   int Count(FaultKind kind) const;
@@ -164,6 +172,14 @@ struct Report {
 // ---- The host -------------------------------------------------------------------------------
 
 class Trace;  // host/trace.h
+
+// How deep program code (event handlers, posted actions) may nest inside the plug-in by default:
+// well within the stack of the thread, at the frames of a sanitizer build (about 4 KB a level).
+#ifdef _WIN32
+inline constexpr int kDefaultHandlerDepthLimit = 256;  // a thread's stack is 1 MB by default
+#else
+inline constexpr int kDefaultHandlerDepthLimit = 1024;  // a thread's stack is 8 MB by default
+#endif
 
 struct Options {
   std::set<std::string> withheld;  // names the resolver answers with null
@@ -182,6 +198,11 @@ struct Options {
   // left button pressed and "Stop" called on every receiver of a running method; after twice the
   // limit the process aborts, so that no test hangs.
   DWORD runLimitMs = 600000;
+  // Program code nested inside the plug-in at most this deep. Deeper, the host stops the program
+  // as its own stack limit would: a kStackLimit fault, and no handler or posted action runs until
+  // the outermost one returns (the plug-in sees each call return at once); the host's own Stop
+  // (StopRunAfter, the run limit) still comes.
+  int handlerDepthLimit = kDefaultHandlerDepthLimit;
   // Records what the program can see of the plug-in into this trace (host/trace.h), which the
   // program owns and keeps beyond the host; null records nothing and costs nothing.
   Trace* trace = nullptr;
@@ -306,7 +327,9 @@ class Host {
   pixels::Surface WindowSurface(const Window& window) const;
 
   // ---- Pictures and drawing ----
-  Ref NewPicture(int32_t width, int32_t height, int32_t depth);  // null as newPicture would be
+  // Null where newPicture would be (a side outside 1 to 32767, a depth other than 8, 16, 24 or
+  // 32, more than 2^31 - 1 bytes of pixels), with a warning in the report.
+  Ref NewPicture(int32_t width, int32_t height, int32_t depth);
   Ref MakePicture(int32_t width, int32_t height, int32_t depth,
                   const std::function<Rgb(int32_t x, int32_t y)>& colour);
   Ref LoadPicture(const std::string& pngPath);  // 32-bit; null when unreadable

@@ -57,4 +57,48 @@ TEST_F(RealPluginTest, AFieldOnAWindowLivesAndGoesClean) {
   EXPECT_FALSE(host().Alive(field));
 }
 
+// The field sets up its collision test as its control opens: a handler set later is noted.
+TEST_F(RealPluginTest, ACollisionHandlerSetAfterTheFieldOpenedIsNoted) {
+  enum When { kBeforeShow, kAfterShow, kBeforeAndAgainAfter };
+  for (const When when : {kBeforeShow, kAfterShow, kBeforeAndAgainAfter}) {
+    zuno::Window& w = host().OpenWindow(200, 150);
+    const zuno::Ref field = host().AddControl(w, "Blitfield", 0, 0, 128, 96);
+    const auto handler = [](zuno::Ref, zuno::Ref, zuno::Ref) {};
+    if (when != kAfterShow) host().OnEvent(field, "Collision", handler);
+    host().Show(w);
+    if (when != kBeforeShow) host().OnEvent(field, "Collision", handler);
+    const std::string id = std::to_string(host().Id(field));
+    const zuno::Report& report = Finish();
+    EXPECT_TRUE(report.clean()) << report.text;
+    const std::vector<std::string> late{
+        "Collision handler of #" + id +
+        " set after the field opened: never raised (the field sets up its collision test as it "
+        "opens: set the handler before Show)"};
+    EXPECT_EQ(report.warnings, when == kAfterShow ? late : std::vector<std::string>{}) << when;
+    ResetHost();
+  }
+}
+
+// Fields whose NextFrame handlers each update the next one, round and round: the field lets
+// each nest 64 deep, 17 of them nest past the host's limit, which stops the program there.
+TEST_F(RealPluginTest, UpdatesNestedAcrossFieldsStopAtTheHostsLimit) {
+  zuno::Window& w = host().OpenWindow(64, 64);
+  std::vector<zuno::Ref> fields;
+  for (int i = 0; i < 17; ++i) fields.push_back(host().AddControl(w, "Blitfield", 0, 0, 16, 16));
+  int frames = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const zuno::Ref next = fields[(i + 1) % fields.size()];
+    host().OnEvent(fields[i], "NextFrame", [this, next, &frames](zuno::Ref) {
+      ++frames;
+      host().Call(next, "Update");
+    });
+  }
+  host().Show(w);
+  host().Call(fields[0], "Update");
+  EXPECT_EQ(frames, zuno::kDefaultHandlerDepthLimit);
+  const zuno::Report& report = Finish();
+  EXPECT_EQ(report.Count(zuno::FaultKind::kStackLimit), 1) << report.text;
+  EXPECT_TRUE(report.CleanExcept({zuno::FaultKind::kStackLimit})) << report.text;
+}
+
 }  // namespace
