@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "live.h"
@@ -44,10 +45,25 @@ int VirtualKey(SDL_Keycode k) {
   }
 }
 
+// SDL's video drivers that show nothing: a game there would run unseen and, with no frame
+// limit, look like a hang.
+bool ShowsNothing(const char* driver) {
+  return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "dummy") == 0;
+}
+
 class Screen {
  public:
   bool Open(int w, int h) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (ShowsNothing(driver)) {
+      SDL_SetError(
+          "SDL found no display, only its %s video driver, which shows nothing (is "
+          "DISPLAY or WAYLAND_DISPLAY set?); run without --window for pictures in --out",
+          driver != nullptr ? driver : "(none)");
+      return false;
+    }
     window_ = SDL_CreateWindow("blitfield demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                h, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) return false;
@@ -136,7 +152,7 @@ bool LiveAvailable() {
 int RunLive(zuno::Host& host, Game& game, const std::string& outDir) {
   Screen screen;
   if (!screen.Open(game.window().width(), game.window().height())) {
-    std::fprintf(stderr, "blitfield_demo: no window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "blitfield_demo: --window needs a display: %s\n", SDL_GetError());
     return 1;
   }
   const auto [x0, y0] = game.PlayerPosition();

@@ -31,78 +31,125 @@ void Usage(FILE* to) {
   std::fprintf(to,
                "usage: blitfield_demo [options]\n"
                "  --frames N     stop after N frames (default 300; with --window: no limit)\n"
-               "  --width W      view width in pixels (default 512)\n"
-               "  --height H     view height in pixels (default 384)\n"
-               "  --depth D      field depth: 8, 16, 24 or 32 (default 32)\n"
-               "  --seed S       world and enemy seed (default 1)\n"
+               "  --width W      view width in pixels, 64 to 4096 (default 512)\n"
+               "  --height H     view height in pixels, 96 to 4096 (default 384)\n"
+               "  --depth D      field depth: 8, 16, 24 or 32 (default 32; the field takes 24 "
+               "as 32)\n"
+               "  --seed S       world and enemy seed, 0 to 2147483647 (default 1)\n"
                "  --out DIR      where the pictures go (default out)\n"
                "  --gif-every K  every K-th frame into the GIFs (default: about 100 in all)\n"
                "  --plugin PATH  the plug-in to load (default: the one built with the demo)\n"
-               "  --window       play live in a window: arrow keys move, Escape or a click "
-               "stops\n"
-               "  --help         this text\n");
+               "  --window       play live in a window (needs a display): arrow keys move, "
+               "Escape or a click stops\n"
+               "  --help         this text\n"
+               "A value follows its option as the next argument or after '=': --frames=600.\n");
 }
 
-bool ParseInt(const char* text, long lo, long hi, long* out) {
+bool ParseInt(const std::string& text, long lo, long hi, long* out) {
   char* end = nullptr;
   errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < lo || v > hi) return false;
   *out = v;
   return true;
 }
 
+// The options that take an Integer: the range they take and where the value goes.
+struct IntOption {
+  const char* name;
+  long lo;
+  long hi;
+  void (*set)(Args* a, long v);
+};
+
+const IntOption kIntOptions[] = {
+    {"--frames", 0, 10000000,
+     [](Args* a, long v) {
+       a->game.frames = static_cast<int>(v);
+       a->framesGiven = true;
+     }},
+    {"--width", 64, 4096, [](Args* a, long v) { a->game.width = static_cast<int32_t>(v); }},
+    {"--height", 96, 4096, [](Args* a, long v) { a->game.height = static_cast<int32_t>(v); }},
+    {"--depth", 8, 32, [](Args* a, long v) { a->game.depth = static_cast<int32_t>(v); }},
+    {"--seed", 0, 2147483647, [](Args* a, long v) { a->game.seed = static_cast<uint64_t>(v); }},
+    {"--gif-every", 1, 100000, [](Args* a, long v) { a->gifEvery = static_cast<int>(v); }},
+};
+
+const IntOption* FindIntOption(const std::string& name) {
+  for (const IntOption& o : kIntOptions) {
+    if (name == o.name) return &o;
+  }
+  return nullptr;
+}
+
+bool SetInt(const IntOption& o, const std::string& value, Args* a) {
+  long v = 0;
+  const bool depth = std::string(o.name) == "--depth";
+  if (!ParseInt(value, o.lo, o.hi, &v) || (depth && v != 8 && v != 16 && v != 24 && v != 32)) {
+    if (depth) {
+      std::fprintf(stderr, "blitfield_demo: --depth must be 8, 16, 24 or 32, not '%s'\n",
+                   value.c_str());
+    } else {
+      std::fprintf(stderr, "blitfield_demo: %s must be a whole number from %ld to %ld, not '%s'\n",
+                   o.name, o.lo, o.hi, value.c_str());
+    }
+    return false;
+  }
+  o.set(a, v);
+  return true;
+}
+
+// An argument: "--name value" (the value taken from the next argument when one is needed) or
+// "--name=value".
+struct Argument {
+  std::string name;
+  std::string value;
+  bool valueGiven = false;  // after '='
+};
+
+Argument Split(const std::string& text) {
+  const size_t equals = text.rfind("--", 0) == 0 ? text.find('=') : std::string::npos;
+  if (equals == std::string::npos) return Argument{text, {}, false};
+  return Argument{text.substr(0, equals), text.substr(equals + 1), true};
+}
+
 // 0: go on; 1: stop with success (help); 2: bad arguments.
+int ParseOne(int argc, char** argv, int* i, Args* a) {
+  Argument arg = Split(argv[*i]);
+  if (!arg.valueGiven && (arg.name == "--help" || arg.name == "-h")) {
+    Usage(stdout);
+    return 1;
+  }
+  if (arg.name == "--window") {
+    if (!arg.valueGiven) {
+      a->window = true;
+      return 0;
+    }
+    std::fprintf(stderr, "blitfield_demo: --window takes no value\n");
+    return 2;
+  }
+  const IntOption* integer = FindIntOption(arg.name);
+  if (integer == nullptr && arg.name != "--out" && arg.name != "--plugin") {
+    std::fprintf(stderr, "blitfield_demo: unknown option %s\n", arg.name.c_str());
+    Usage(stderr);
+    return 2;
+  }
+  if (!arg.valueGiven) {
+    if (*i + 1 >= argc) {
+      std::fprintf(stderr, "blitfield_demo: %s needs a value\n", arg.name.c_str());
+      return 2;
+    }
+    arg.value = argv[++*i];
+  }
+  if (integer != nullptr) return SetInt(*integer, arg.value, a) ? 0 : 2;
+  (arg.name == "--out" ? a->outDir : a->plugin) = arg.value;
+  return 0;
+}
+
 int Parse(int argc, char** argv, Args* a) {
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      Usage(stdout);
-      return 1;
-    }
-    if (arg == "--window") {
-      a->window = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "blitfield_demo: %s needs a value\n", arg.c_str());
-      return 2;
-    }
-    const char* value = argv[++i];
-    long v = 0;
-    bool ok = true;
-    if (arg == "--frames") {
-      ok = ParseInt(value, 0, 10000000, &v);
-      a->game.frames = static_cast<int>(v);
-      a->framesGiven = true;
-    } else if (arg == "--width") {
-      ok = ParseInt(value, 64, 4096, &v);
-      a->game.width = static_cast<int32_t>(v);
-    } else if (arg == "--height") {
-      ok = ParseInt(value, 96, 4096, &v);
-      a->game.height = static_cast<int32_t>(v);
-    } else if (arg == "--depth") {
-      ok = ParseInt(value, 8, 32, &v) && (v == 8 || v == 16 || v == 24 || v == 32);
-      a->game.depth = static_cast<int32_t>(v);
-    } else if (arg == "--seed") {
-      ok = ParseInt(value, 0, 2147483647, &v);
-      a->game.seed = static_cast<uint64_t>(v);
-    } else if (arg == "--gif-every") {
-      ok = ParseInt(value, 1, 100000, &v);
-      a->gifEvery = static_cast<int>(v);
-    } else if (arg == "--out") {
-      a->outDir = value;
-    } else if (arg == "--plugin") {
-      a->plugin = value;
-    } else {
-      std::fprintf(stderr, "blitfield_demo: unknown option %s\n", arg.c_str());
-      Usage(stderr);
-      return 2;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "blitfield_demo: bad value for %s: %s\n", arg.c_str(), value);
-      return 2;
-    }
+    const int status = ParseOne(argc, argv, &i, a);
+    if (status != 0) return status;
   }
   if (a->window && !a->framesGiven) a->game.frames = 0;
   if (!a->window && a->game.frames == 0) {
