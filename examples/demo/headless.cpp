@@ -11,7 +11,7 @@
 namespace demo {
 namespace {
 
-constexpr int VK_LEFT_ = 0x25, VK_UP_ = 0x26, VK_RIGHT_ = 0x27, VK_DOWN_ = 0x28;
+constexpr int VK_LEFT_ = 0x25, VK_RIGHT_ = 0x27, VK_DOWN_ = 0x28;
 
 using Clock = std::chrono::steady_clock;
 

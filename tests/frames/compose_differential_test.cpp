@@ -174,7 +174,7 @@ class ComposeDifferentialTest : public HostTest {
   bool RunScenario(uint64_t seed, const Options& options, int frames);
 
  private:
-  void Setup(const Options& options);
+  void SetUpScenario(const Options& options);
   void Step(Random& rng);
   bool Check(uint64_t seed, int frame, const char* when);
   void Render();
@@ -222,7 +222,7 @@ class ComposeDifferentialTest : public HostTest {
 
 // ---- Setup ---------------------------------------------------------------------------------
 
-void ComposeDifferentialTest::Setup(const Options& options) {
+void ComposeDifferentialTest::SetUpScenario(const Options& options) {
   options_ = options;
   window_ = &host().OpenWindow(kWidth + 2 * kLeft, kHeight + 2 * kTop, Rgb{255, 0, 255});
   field_ = host().AddControl(*window_, "Blitfield", kLeft, kTop, kWidth, kHeight);
@@ -507,7 +507,7 @@ void ComposeDifferentialTest::Step(Random& rng) {
 }
 
 bool ComposeDifferentialTest::RunScenario(uint64_t seed, const Options& options, int frames) {
-  Setup(options);
+  SetUpScenario(options);
   if (!Check(seed, 0, "the first show")) return false;
   Random rng(seed);
   for (int i = 0; i < 6; ++i) NewSprite(rng, 1);
