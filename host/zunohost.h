@@ -174,12 +174,10 @@ struct Report {
 class Trace;  // host/trace.h
 
 // How deep program code (event handlers, posted actions) may nest inside the plug-in by default:
-// well within the stack of the thread, at the frames of a sanitizer build (about 4 KB a level).
-#ifdef _WIN32
-inline constexpr int kDefaultHandlerDepthLimit = 256;  // a thread's stack is 1 MB by default
-#else
-inline constexpr int kDefaultHandlerDepthLimit = 1024;  // a thread's stack is 8 MB by default
-#endif
+// four times what the field itself allows on one field, and well within a thread's default stack
+// (a level takes up to about 13 KB in a sanitizer build, of 8 MB; 2 KB in the 32-bit Windows
+// build, of 1 MB).
+inline constexpr int kDefaultHandlerDepthLimit = 256;
 
 struct Options {
   std::set<std::string> withheld;  // names the resolver answers with null

@@ -80,11 +80,13 @@ TEST_F(RealPluginTest, ACollisionHandlerSetAfterTheFieldOpenedIsNoted) {
 }
 
 // Fields whose NextFrame handlers each update the next one, round and round: the field lets
-// each nest 64 deep, 17 of them nest past the host's limit, which stops the program there.
+// each nest 64 deep, and enough of them nest past the host's limit, which stops the program there.
 TEST_F(RealPluginTest, UpdatesNestedAcrossFieldsStopAtTheHostsLimit) {
   zuno::Window& w = host().OpenWindow(64, 64);
   std::vector<zuno::Ref> fields;
-  for (int i = 0; i < 17; ++i) fields.push_back(host().AddControl(w, "Blitfield", 0, 0, 16, 16));
+  for (int i = 0; i <= zuno::kDefaultHandlerDepthLimit / 64; ++i) {
+    fields.push_back(host().AddControl(w, "Blitfield", 0, 0, 16, 16));
+  }
   int frames = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
     const zuno::Ref next = fields[(i + 1) % fields.size()];
