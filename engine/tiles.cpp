@@ -1,6 +1,6 @@
 // Painting tiles: the backdrop repeated from the world origin, then one PaintTile event per
 // 64 x 64 tile. The handler may run anything, also what rebuilds or closes the field, so the
-// image being painted is kept alive until its paint returns.
+// image being painted is held (PaintHold) until its paint returns.
 #include "engine/tiles.h"
 
 #include <algorithm>
@@ -9,20 +9,13 @@
 
 #include "engine/blitfield.h"
 #include "gfx/blitter.h"
+#include "gfx/offscreen_image.h"
 #include "hostapi/event_records.h"
 #include "hostapi/host_entries.h"
 
 namespace blitfield {
 
 namespace {
-
-// One tile paint under way, innermost first.
-struct ActivePaint {
-  OffscreenImage* image;
-  bool retired;  // the field let go of the image while the handler ran
-  ActivePaint* outer;
-};
-ActivePaint* gActivePaints = nullptr;
 
 int64_t FloorDiv(int64_t a, int64_t b) noexcept {
   const int64_t q = a / b;
@@ -37,13 +30,6 @@ int64_t Mod(int64_t a, int64_t m) noexcept {
 int32_t Clamp32(int64_t v) noexcept {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
-}
-
-bool StillPainted(const OffscreenImage* image) noexcept {
-  for (const ActivePaint* p = gActivePaints; p != nullptr; p = p->outer) {
-    if (p->image == image) return true;
-  }
-  return false;
 }
 
 // Where tile (c, r) lies in the tile buffer: from the world position of the buffer's first
@@ -72,16 +58,12 @@ void WhereNow(const void* context, int32_t* x, int32_t* y) noexcept {
 // moved it. False when the handler made the field let go of `image`.
 bool PaintOne(const BlitfieldState* field, OffscreenImage* image, PaintTileHandlerFn handler,
               int64_t c, int64_t r) noexcept {
-  ActivePaint paint{image, false, gActivePaints};
-  gActivePaints = &paint;
+  const PaintHold hold(image);
   const TileOf tile{field, c, r};
   image->PaintMovingTile(handler, field->instance, static_cast<int32_t>(c), static_cast<int32_t>(r),
                          Clamp32(PlaceX(field, c)), Clamp32(PlaceY(field, r)),
                          BlockPlace{&WhereNow, &tile});
-  gActivePaints = paint.outer;
-  if (!paint.retired) return true;
-  if (!StillPainted(image)) delete image;
-  return false;
+  return !hold.Retired();
 }
 
 // The backdrop over the tile-buffer rectangle (x, y, w, h) whose corner shows world (wx, wy).
@@ -104,18 +86,6 @@ void TileBackdrop(const BlitfieldState* field, int64_t x, int64_t y, int64_t w, 
 }
 
 }  // namespace
-
-void DestroyImage(OffscreenImage* image) noexcept {
-  if (image == nullptr) return;
-  bool painted = false;
-  for (ActivePaint* p = gActivePaints; p != nullptr; p = p->outer) {
-    if (p->image == image) {
-      p->retired = true;
-      painted = true;
-    }
-  }
-  if (!painted) delete image;
-}
 
 bool PaintTiles(BlitfieldState* field, int32_t bx, int32_t by, int32_t w, int32_t h) noexcept {
   OffscreenImage* buffer = field->tileBuffer;

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engine/blitfield_state.h"
-#include "gfx/offscreen_image.h"
 
 namespace blitfield {
 
@@ -16,11 +15,6 @@ inline constexpr int32_t kTileSize = 64;
 // or closed the field meanwhile: the tile buffer painted is gone, and the caller must re-read
 // the field's buffers (which the rebuild already painted) before going on.
 bool PaintTiles(BlitfieldState* field, int32_t bx, int32_t by, int32_t w, int32_t h) noexcept;
-
-// Destroys one of the field's images. An image that a PaintTile handler is drawing on right now
-// (the handler rebuilt or closed the field) is left to that tile paint, which destroys it once
-// the handler has returned. Every buffer the engine replaces or drops goes through here.
-void DestroyImage(OffscreenImage* image) noexcept;
 
 // Every tile of the tile buffer (one column and row beyond, as the rectangle is closed).
 bool PaintAllTiles(BlitfieldState* field) noexcept;

@@ -1,5 +1,6 @@
-// OffscreenImage: making an image from a host picture or blank, shifting it in place and
-// reading its mask. Its PaintTile is in gfx/paint_tile.cpp.
+// OffscreenImage: making an image from a host picture or blank, shifting it in place, reading
+// its mask, and destroying it, also while a PaintTile handler draws on it. Its PaintTile is in
+// gfx/paint_tile.cpp.
 #include "gfx/offscreen_image.h"
 
 #include <new>
@@ -123,6 +124,36 @@ void OffscreenImage::Scroll(int16_t dh, int16_t dv) noexcept {
 // Outside the image, or without a mask, a pixel counts as opaque.
 bool OffscreenImage::IsOpaque(int16_t x, int16_t y) const noexcept {
   return !HasMask() || !pixels::MaskBit(maskBits_, x, y);
+}
+
+PaintHold* PaintHold::innermost_ = nullptr;
+
+PaintHold::PaintHold(OffscreenImage* image) noexcept : image_(image), outer_(innermost_) {
+  innermost_ = this;
+}
+
+PaintHold::~PaintHold() {
+  innermost_ = outer_;
+  if (retired_ && !Holds(image_)) delete image_;
+}
+
+bool PaintHold::Holds(const OffscreenImage* image) noexcept {
+  for (const PaintHold* h = innermost_; h != nullptr; h = h->outer_) {
+    if (h->image_ == image) return true;
+  }
+  return false;
+}
+
+void DestroyImage(OffscreenImage* image) noexcept {
+  if (image == nullptr) return;
+  bool held = false;
+  for (PaintHold* h = PaintHold::innermost_; h != nullptr; h = h->outer_) {
+    if (h->image_ == image) {
+      h->retired_ = true;
+      held = true;
+    }
+  }
+  if (!held) delete image;
 }
 
 }  // namespace blitfield

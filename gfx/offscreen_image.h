@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "hostapi/host_interface.h"
 #include "pixels/pixels.h"
 #include "platform/win32.h"
-#include "hostapi/host_interface.h"
 
 namespace blitfield {
 
@@ -73,6 +73,35 @@ class OffscreenImage final : public OffscreenBase {
   uint8_t* maskStore_ = nullptr;
   pixels::Surface packed24_;  // a 32-bit masked image's pixels in 24 bits, or empty
   uint8_t* packedStore_ = nullptr;
+};
+
+// Destroys an image. One that a PaintTile handler is drawing on right now (the handler rebuilt
+// or closed the field) is only retired: the PaintHold of that paint destroys it once the handler
+// has returned. Every buffer the engine replaces or drops goes through here.
+void DestroyImage(OffscreenImage* image) noexcept;
+
+// Held around one PaintTile handler's paint on `image`; holds nest, innermost first. While an
+// image is held, DestroyImage only retires it, and the last hold on a retired image destroys it.
+class PaintHold {
+ public:
+  explicit PaintHold(OffscreenImage* image) noexcept;
+  ~PaintHold();
+  PaintHold(const PaintHold&) = delete;
+  PaintHold& operator=(const PaintHold&) = delete;
+
+  // Whether the owner let go of the image while this hold was on it.
+  bool Retired() const noexcept { return retired_; }
+
+ private:
+  friend void DestroyImage(OffscreenImage* image) noexcept;
+
+  // Whether any paint under way holds `image`.
+  static bool Holds(const OffscreenImage* image) noexcept;
+
+  static PaintHold* innermost_;  // the paints under way
+  OffscreenImage* image_;
+  bool retired_ = false;
+  PaintHold* outer_;
 };
 
 }  // namespace blitfield

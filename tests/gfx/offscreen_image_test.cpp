@@ -1,5 +1,5 @@
 // Offscreen images: made from host pictures (with and without a mask) or blank, shifted in
-// place, and asked whether a pixel is opaque.
+// place, asked whether a pixel is opaque, and destroyed while paints hold them.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -187,6 +187,31 @@ TEST_F(ScrollTest, ShiftsInPlaceAndLeavesTheUncoveredEdges) {
     }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// An image destroyed while paints hold it is only retired, on every hold of it and on no other,
+// and the last hold to end destroys it: AddressSanitizer reports a use after that, and an image
+// that no one destroyed.
+TEST_F(OffscreenImageTest, AHeldImageLivesUntilItsLastHoldEnds) {
+  bf::OffscreenImage* image = blitter_.MakeBlankImage(4, 4, 8);
+  bf::OffscreenImage* other = blitter_.MakeBlankImage(4, 4, 8);
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(other, nullptr);
+  {
+    const bf::PaintHold outer(image);
+    {
+      const bf::PaintHold inner(image);
+      const bf::PaintHold beside(other);
+      bf::DestroyImage(image);
+      EXPECT_TRUE(inner.Retired());
+      EXPECT_TRUE(outer.Retired());
+      EXPECT_FALSE(beside.Retired());
+      Paint(*image, [](int32_t, int32_t) { return kRed; });
+    }
+    EXPECT_EQ(At(*image, 3, 3), kRed);  // the outer paint still holds it
+  }
+  bf::DestroyImage(other);  // held no more: destroyed at once
+  bf::DestroyImage(nullptr);
 }
 
 }  // namespace
