@@ -1,164 +1,23 @@
-// Frame composition: the seven passes of ComposeFrame and DrawSprite.
+// ComposeFrame: passes 1 to 6 by place, or plain when there is no memory for that, then
+// pass 7, the screen update.
 //
 //   1. visibility and change     4. redraw decision (the overlap cascade)
 //   2. erase decision            5. restore the places sprites leave
 //   3. uncovering                6. draw, back to front
 //                                7. screen update (engine/screen_update.cpp)
 //
-// Every pass walks the whole list and finishes before the next begins; all bookkeeping lives in
-// the sprites' flags and the dirty grid, so a frame allocates nothing. These plain passes are
-// the reference: a frame normally runs the same passes with sprites looked up by place
-// (engine/compose_by_place.cpp), and these only when there is no memory for that. Positions are
-// computed in 64 bits: sprites far out in the world neither wrap into view nor overflow.
+// The plain passes (engine/compose_plain.cpp) are the reference; the passes by place
+// (engine/compose_by_place.cpp) leave every flag, pixel and marked cell as they do.
+#include "engine/compose.h"
+
 #include <cstdint>
 
-#include "engine/compose.h"
 #include "engine/compose_by_place.h"
+#include "engine/compose_plain.h"
 #include "engine/dirty_grid.h"
-#include "engine/redraw_cascade.h"
-#include "engine/sprite_list.h"
-#include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
 
 namespace blitfield {
-
-namespace {
-
-// On screen when the rectangle lies inside the view or touches it from the left or above.
-bool OnScreen(int64_t sx, int64_t sy, int64_t w, int64_t h, int64_t width,
-              int64_t height) noexcept {
-  return sx < width && sx + w >= 0 && sy < height && sy + h >= 0;
-}
-
-// Pass 1. A sprite without an image is not on screen: it keeps its drawn rectangle, so the place
-// where its last image lies is restored once, and it is drawn again once it has an image.
-void FindChanges(BlitfieldState* field, int64_t width, int64_t height) noexcept {
-  const uint32_t n = SpriteCount(field);
-  for (uint32_t i = 0; i < n; ++i) {
-    SpriteData* s = SpriteAt(field, i);
-    s->wasVisible = s->visible;
-    if (s->image == nullptr) {
-      s->visible = 0;
-      continue;
-    }
-    const int64_t w = s->image->width;
-    const int64_t h = s->image->height;
-    const int64_t sx = int64_t{s->x} - field->scrollX;
-    const int64_t sy = int64_t{s->y} - field->scrollY;
-    s->visible = OnScreen(sx, sy, w, h, width, height) ? 1 : 0;
-    if (s->changed == 0 &&
-        (s->x != s->drawnX || s->y != s->drawnY || w != s->drawnWidth || h != s->drawnHeight)) {
-      s->changed = 1;
-    }
-  }
-}
-
-// Pass 2: what was on screen and changed leaves its place.
-void DecideErase(BlitfieldState* field) noexcept {
-  const uint32_t n = SpriteCount(field);
-  for (uint32_t i = 0; i < n; ++i) {
-    SpriteData* s = SpriteAt(field, i);
-    if (s->changed && s->wasVisible && s->erase == 0) s->erase = 1;
-  }
-}
-
-// Pass 3, the pair loop: a sprite on screen whose drawn place overlaps a place being restored
-// loses pixels there and must be drawn again.
-void FlagUncovered(BlitfieldState* field, const SpriteData* s) noexcept {
-  const uint32_t n = SpriteCount(field);
-  for (uint32_t i = 0; i < n; ++i) {
-    SpriteData* t = SpriteAt(field, i);
-    if (t->wasVisible && t->erase == 0 && OverlapsDrawn(s, t)) t->changed = 1;
-  }
-}
-
-void FindUncovered(BlitfieldState* field) noexcept {
-  const uint32_t n = SpriteCount(field);
-  for (uint32_t i = 0; i < n; ++i) {
-    const SpriteData* s = SpriteAt(field, i);
-    if (s->erase) FlagUncovered(field, s);
-  }
-}
-
-// Pass 4. Sprites marked since the last composition (by a scroll or a repainted tile) may have
-// moved since; their cascade is taken again with their current rectangles, so that whatever
-// they now overlap from above is drawn over them again. Then every visible sprite that came
-// into view, leaves a place or changed starts a cascade of its own.
-void DecideRedraw(BlitfieldState* field) noexcept {
-  const uint32_t n = SpriteCount(field);
-  uint32_t pending = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    SpriteData* s = SpriteAt(field, i);
-    if (s->marked && s->visible) {
-      s->marked = kMarkPending;
-      ++pending;
-    }
-  }
-  DrainCascade(field, pending);
-  for (uint32_t i = 0; i < n; ++i) {
-    SpriteData* s = SpriteAt(field, i);
-    if (s->visible && s->marked == 0 && (s->wasVisible == 0 || s->erase || s->changed)) {
-      MarkForRedraw(field, s);
-    }
-  }
-}
-
-// Pass 5.
-void RestoreErased(BlitfieldState* field) noexcept {
-  const uint32_t n = SpriteCount(field);
-  for (uint32_t i = 0; i < n; ++i) {
-    SpriteData* s = SpriteAt(field, i);
-    if (s->erase) {
-      RestoreBackground(field, s);
-      s->erase = 0;
-    }
-  }
-}
-
-// Pass 6: the list is in ascending priority order, so this draws back to front.
-void DrawMarked(BlitfieldState* field) noexcept {
-  const uint32_t n = SpriteCount(field);
-  for (uint32_t i = 0; i < n; ++i) {
-    SpriteData* s = SpriteAt(field, i);
-    if (s->marked) {
-      DrawSprite(field, s);
-      s->marked = 0;
-    }
-  }
-}
-
-}  // namespace
-
-void DrawSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
-  if (field == nullptr || sprite == nullptr || sprite->image == nullptr) return;
-  const OffscreenImage* image = sprite->image;
-  const int64_t sx = int64_t{sprite->x} - field->scrollX;
-  const int64_t sy = int64_t{sprite->y} - field->scrollY;
-  if (sprite->visible) {
-    OffscreenImage* frame = field->frameBuffer;
-    // A visible sprite lies within one image size of the frame, so its position fits.
-    if (frame != nullptr && field->blitter != nullptr &&
-        OnScreen(sx, sy, image->width, image->height, frame->width, frame->height)) {
-      field->blitter->Copy(image, 0, 0, image->width, image->height, frame,
-                           static_cast<int32_t>(sx), static_cast<int32_t>(sy));
-    }
-    MarkCells(field, sx, sy, image->width, image->height);
-  }
-  sprite->drawnX = sprite->x;
-  sprite->drawnY = sprite->y;
-  sprite->drawnWidth = image->width;
-  sprite->drawnHeight = image->height;
-  sprite->changed = 0;
-}
-
-void ComposePlain(BlitfieldState* field, int64_t width, int64_t height) noexcept {
-  FindChanges(field, width, height);
-  DecideErase(field);
-  FindUncovered(field);
-  DecideRedraw(field);
-  RestoreErased(field);
-  DrawMarked(field);
-}
 
 void ComposeFrame(BlitfieldState* field) noexcept {
   if (field == nullptr || field->frameBuffer == nullptr) return;

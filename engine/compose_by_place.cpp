@@ -1,5 +1,5 @@
 // Passes 1 to 6 of ComposeFrame with sprites looked up by place. The flags, restores, draws and
-// marked cells are those of the plain passes (engine/compose.cpp); only the work differs:
+// marked cells are those of the plain passes (engine/compose_plain.cpp); only the work differs:
 //
 //   - A frame in which nothing moved, changed or came into view, and nothing is marked, changes
 //     no flag and draws nothing: one tight walk that writes nothing finds that out.
@@ -20,15 +20,20 @@
 //   - Pass 5 copies the background under the restored places (every restore copies from the
 //     unchanged tile buffer, so neither their order nor their overlaps matter), pass 6 draws
 //     the marked sprites in list order.
+#include "engine/compose_by_place.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "engine/compose.h"
-#include "engine/compose_by_place.h"
+#include "engine/compose_restore.h"
 #include "engine/dirty_grid.h"
+#include "engine/draw_sprite.h"
+#include "engine/place_rules.h"
 #include "engine/redraw_cascade.h"
+#include "engine/restore.h"
 #include "engine/sprite_index.h"
 #include "engine/sprite_list.h"
 #include "gfx/blitter.h"
@@ -63,11 +68,13 @@ bool Overlap(const GridBox& a, const GridBox& b) noexcept {
   return a.right > b.left && b.right > a.left && a.bottom > b.top && b.bottom > a.top;
 }
 
-constexpr uint32_t kAhead = 16;  // records lie wherever the host put them: ask for them early
+// Records lie wherever the host put them: a walk over the list asks for the record kAhead
+// places on while it works on record i.
+constexpr uint32_t kAhead = 16;
 
-void Prefetch(const BlitfieldState* field, uint32_t i, uint32_t n) noexcept {
+void PrefetchAhead(void* const* items, uint32_t i, uint32_t n) noexcept {
   if (i + kAhead >= n) return;
-  const char* at = reinterpret_cast<const char*>(SpriteAt(field, i + kAhead));
+  const char* at = static_cast<const char*>(items[i + kAhead]);
   __builtin_prefetch(at, 1);
   __builtin_prefetch(at + sizeof(SpriteData) - 1, 1);  // a record may straddle two lines
 }
@@ -76,19 +83,18 @@ void Prefetch(const BlitfieldState* field, uint32_t i, uint32_t n) noexcept {
 // moved, resized, or coming into or going out of view. Writes nothing.
 bool NothingToDo(const BlitfieldState* field, int64_t width, int64_t height) noexcept {
   const uint32_t n = SpriteCount(field);
+  void* const* const items = field->sprites.items;
   const int64_t scrollX = field->scrollX, scrollY = field->scrollY;
   for (uint32_t i = 0; i < n; ++i) {
-    Prefetch(field, i, n);
-    const SpriteData* s = SpriteAt(field, i);
+    PrefetchAhead(items, i, n);
+    const SpriteData* s = static_cast<const SpriteData*>(items[i]);
     const OffscreenImage* image = s->image;
     uint32_t v = 0;
     uint32_t busy = s->marked | s->erase;
     if (image != nullptr) {
       const int64_t w = image->width, h = image->height;
-      const int64_t sx = s->x - scrollX, sy = s->y - scrollY;
-      v = sx < width && sx + w >= 0 && sy < height && sy + h >= 0 ? 1 : 0;
-      busy |= s->changed | (s->x != s->drawnX) | (s->y != s->drawnY) | (w != s->drawnWidth) |
-              (h != s->drawnHeight);
+      v = OnView(s->x - scrollX, s->y - scrollY, w, h, width, height) ? 1 : 0;
+      busy |= s->changed | uint32_t{MovedSinceDrawn(*s, w, h)};
     }
     busy |= (s->visible ^ v) | (s->wasVisible ^ v);
     if (busy != 0) return false;
@@ -139,7 +145,7 @@ class CellMarks {
 
   void Finish() noexcept {
     if (!bitwise_) return;
-    for (uint64_t b = bits_; b != 0; b &= b - 1) cells_[__builtin_ctzll(b)] = 1;
+    for (uint64_t b = bits_; b != 0; b &= b - 1) cells_[std::countr_zero(b)] = 1;
   }
 
  private:
@@ -204,11 +210,7 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
   uint32_t erases = 0, draws = 0, targets = 0;
   bool anyStaying = false;
   for (uint32_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const char* ahead = static_cast<const char*>(items[i + kAhead]);
-      __builtin_prefetch(ahead, 1);
-      __builtin_prefetch(ahead + sizeof(SpriteData) - 1, 1);  // a record may straddle two lines
-    }
+    PrefetchAhead(items, i, n);
     SpriteData* s = static_cast<SpriteData*>(items[i]);
     const OffscreenImage* image = s->image;
     const int64_t x = s->x, y = s->y;
@@ -224,11 +226,8 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
       h = image->height;
       sx = x - v.scrollX;
       sy = y - v.scrollY;
-      visible = sx < v.width && sx + w >= 0 && sy < v.height && sy + h >= 0 ? 1 : 0;
-      if (changed == 0 &&
-          (x != drawn.left || y != drawn.top || x + w != drawn.right || y + h != drawn.bottom)) {
-        changed = 1;
-      }
+      visible = OnView(sx, sy, w, h, v.width, v.height) ? 1 : 0;
+      if (changed == 0 && MovedSinceDrawn(*s, w, h)) changed = 1;
     }
     if (changed && wasVisible && erase == 0) erase = 1;
     const bool staying = wasVisible && erase == 0;
@@ -249,7 +248,7 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
       eraseList[erases++] = i;
       const int64_t px = drawn.left - v.scrollX, py = drawn.top - v.scrollY;
       const int64_t pw = drawn.right - drawn.left, ph = drawn.bottom - drawn.top;
-      if (v.restores && px < v.frameWidth && px + pw >= 0 && py < v.frameHeight && py + ph >= 0) {
+      if (v.restores && OnView(px, py, pw, ph, v.frameWidth, v.frameHeight)) {
         bits |= kRestore;
         cells.Mark(px, py, pw, ph);
       }
@@ -396,13 +395,14 @@ void DrawMarked(BlitfieldState* field, const SpriteIndex* ix, Lists* l) noexcept
   }
 }
 
-}  // namespace
-
+// The scratch shared by all compositions, with room for n sprites, or null without memory.
 SpriteIndex* ComposeScratch(uint32_t n) noexcept {
   // Composition never runs inside another, so all fields can share one scratch.
   static SpriteIndex scratch;
   return scratch.Reserve(std::max<uint32_t>(n, 1)) ? &scratch : nullptr;
 }
+
+}  // namespace
 
 bool ComposeByPlace(BlitfieldState* field, int64_t width, int64_t height) noexcept {
   if (NothingToDo(field, width, height)) return true;
@@ -410,8 +410,7 @@ bool ComposeByPlace(BlitfieldState* field, int64_t width, int64_t height) noexce
   SpriteIndex* ix = ComposeScratch(n);
   if (ix == nullptr) return false;
   const OffscreenImage* frame = field->frameBuffer;
-  const bool restores =
-      frame != nullptr && field->tileBuffer != nullptr && field->blitter != nullptr;
+  const bool restores = CanRestore(field);
   const View view{width,
                   height,
                   field->scrollX,

@@ -8,11 +8,15 @@
 // places lie over the current row, changes the counts only at the rows where a place begins or
 // ends, and copies each run of covered pixels as one rectangle, grown downwards while the rows
 // below hold the same run. Every covered pixel is copied once.
-#include <algorithm>
-#include <cstdint>
-#include <new>
+#include "engine/compose_restore.h"
 
-#include "engine/compose_by_place.h"
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/restore.h"
+#include "engine/scratch_array.h"
 #include "engine/sprite_grid.h"
 #include "gfx/offscreen_image.h"
 
@@ -50,50 +54,25 @@ struct alignas(16) Lanes {
 // The sweep's storage, kept from frame to frame. Between uses every count is zero: each place
 // is added at its top row and taken away at its bottom row.
 struct UnionScratch {
-  Rect* rects = nullptr;        // the places on the frame
-  uint32_t* events = nullptr;   // the places by key: row y's ends at 2y, its beginnings at 2y + 1
-  int32_t* keyStart = nullptr;  // 2 x (rows + 1) + 1 offsets into events
-  Lanes* lanes = nullptr;       // per column, the places over it in the current row
-  Run* runs = nullptr;          // three lists of kRuns: open, next open, this row's
-  uint32_t places = 0;
-  int64_t rows = 0;
+  ScratchArray<Rect> rects;       // the places on the frame
+  ScratchArray<uint32_t> events;  // the places by key: row y's ends at 2y, its beginnings at 2y + 1
+  ScratchArray<int32_t> keyStart;  // 2 x (rows + 1) + 1 offsets into events
+  ScratchArray<Lanes> lanes;       // per column, the places over it in the current row
+  ScratchArray<Run> runs;          // three lists of kRuns: open, next open, this row's
 
+  static constexpr size_t kLanes = kMaxUnionWidth / 8;
   static constexpr int64_t kRuns = kMaxUnionWidth / 2 + 1;
 
-  ~UnionScratch() {
-    delete[] rects;
-    delete[] events;
-    delete[] keyStart;
-    delete[] lanes;
-    delete[] runs;
-  }
-
-  uint16_t* Counts() noexcept { return lanes[0].count; }
+  uint16_t* Counts() noexcept { return lanes.data()[0].count; }
 
   bool Reserve(uint32_t n, int64_t height) noexcept {
-    if (lanes == nullptr) {
-      lanes = new (std::nothrow) Lanes[kMaxUnionWidth / 8]();
-      if (lanes == nullptr) return false;
+    if (lanes.capacity() == 0) {
+      // Made once, with every count at zero; the sweeps leave them so.
+      if (!lanes.Reserve(kLanes)) return false;
+      std::fill_n(lanes.data(), kLanes, Lanes{});
     }
-    if (runs == nullptr) {
-      runs = new (std::nothrow) Run[kRuns * 3];
-      if (runs == nullptr) return false;
-    }
-    if (n > places) {
-      delete[] rects;
-      delete[] events;
-      rects = new (std::nothrow) Rect[n];
-      events = new (std::nothrow) uint32_t[size_t{n} * 2];
-      places = rects != nullptr && events != nullptr ? n : 0;
-      if (places == 0) return false;
-    }
-    if (height > rows) {
-      delete[] keyStart;
-      keyStart = new (std::nothrow) int32_t[static_cast<size_t>(height) * 2 + 3];
-      rows = keyStart != nullptr ? height : 0;
-      if (rows == 0) return false;
-    }
-    return true;
+    return runs.Reserve(size_t{kRuns} * 3) && rects.Reserve(n) && events.Reserve(size_t{n} * 2) &&
+           keyStart.Reserve(static_cast<size_t>(height) * 2 + 3);
   }
 };
 
@@ -114,10 +93,6 @@ Rect OnFrame(const BlitfieldState* field, const GridBox& place) noexcept {
 
 bool Empty(const Rect& r) noexcept {
   return r.x0 >= r.x1 || r.y0 >= r.y1;
-}
-
-void CopyRect(BlitfieldState* field, int64_t x0, int64_t y0, int64_t x1, int64_t y1) noexcept {
-  CopyBackground(field, x0, y0, x1 - x0, y1 - y0);
 }
 
 // The bits of [x0, x1) in word w: all of them when the span covers the word.
@@ -192,7 +167,7 @@ int64_t RunsOf(const uint64_t* row, int64_t words, Run* out) noexcept {
     while (true) {
       const uint64_t change = start < 0 ? v >> at : ~v >> at;
       if (change == 0) break;
-      at += __builtin_ctzll(change);
+      at += std::countr_zero(change);
       if (start < 0) {
         start = w * 64 + at;
       } else {
@@ -231,7 +206,7 @@ int64_t Advance(BlitfieldState* field, const Run* open, int64_t openCount, const
       next[kept++] = open[i++];
       ++j;
     } else if (i < openCount && (j == rowCount || open[i].x0 <= row[j].x0)) {
-      CopyRect(field, open[i].x0, open[i].y, open[i].x1, y);
+      CopyBackground(field, ViewRect{open[i].x0, open[i].y, open[i].x1, y});
       ++i;
     } else {
       next[kept++] = {row[j].x0, row[j].x1, y};
@@ -249,9 +224,9 @@ void CopyUnion(BlitfieldState* field, UnionScratch& s, uint32_t count, int64_t w
   const int64_t words = (width + 63) / 64;
   uint16_t* counts = s.Counts();
   uint64_t bits[kWords] = {};
-  Run* open = s.runs;
-  Run* next = s.runs + UnionScratch::kRuns;
-  Run* row = s.runs + 2 * UnionScratch::kRuns;
+  Run* open = s.runs.data();
+  Run* next = open + UnionScratch::kRuns;
+  Run* row = open + 2 * UnionScratch::kRuns;
   int64_t openCount = 0;
   for (int64_t y = 0; y <= height; ++y) {
     const int32_t ends = s.keyStart[2 * y], begins = s.keyStart[2 * y + 1];
@@ -275,7 +250,7 @@ void RestorePlaces(BlitfieldState* field, const GridBox* boxes, const uint32_t* 
                      height > 0 && width <= kMaxUnionWidth && s.Reserve(count, height);
   if (sweep) {
     // The places on the frame, how much they cover, and how many events each key has.
-    std::fill(s.keyStart, s.keyStart + 2 * (height + 1) + 1, 0);
+    std::fill_n(s.keyStart.data(), 2 * (height + 1) + 1, 0);
     int64_t area = 0;
     for (uint32_t k = 0; k < count; ++k) {
       const Rect r = OnFrame(field, boxes[list[k]]);
@@ -292,7 +267,7 @@ void RestorePlaces(BlitfieldState* field, const GridBox* boxes, const uint32_t* 
   }
   for (uint32_t k = 0; k < count; ++k) {
     const Rect r = OnFrame(field, boxes[list[k]]);
-    if (!Empty(r)) CopyRect(field, r.x0, r.y0, r.x1, r.y1);
+    if (!Empty(r)) CopyBackground(field, ViewRect{r.x0, r.y0, r.x1, r.y1});
   }
 }
 

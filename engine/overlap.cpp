@@ -1,9 +1,10 @@
 // Rectangle overlap tests between two sprites. Computed in 64 bits: identical to the 16-bit
 // results wherever positions and sums fit in 16 bits, and still right beyond (a sprite across
 // world x = 32768 overlaps what lies next to it).
+#include "engine/overlap.h"
+
 #include <cstdint>
 
-#include "engine/compose.h"
 #include "gfx/offscreen_image.h"
 
 namespace blitfield {

@@ -1,7 +1,8 @@
 // RedrawAll: the answer to the host's redraw request. It composes nothing and leaves the dirty
 // cells as they are; it only puts the whole frame buffer back on the screen.
+#include "engine/redraw_all.h"
+
 #include "engine/blitfield.h"
-#include "engine/compose.h"
 #include "engine/run_loop.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"

@@ -1,7 +1,7 @@
 // MarkForRedraw and the cascade behind it.
 #include "engine/redraw_cascade.h"
 
-#include "engine/compose.h"
+#include "engine/overlap.h"
 #include "engine/sprite_list.h"
 
 namespace blitfield {

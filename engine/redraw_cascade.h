@@ -12,11 +12,16 @@
 #include <cstdint>
 
 #include "engine/blitfield_state.h"
+#include "engine/sprite_data.h"
 
 namespace blitfield {
 
 inline constexpr uint8_t kMarkDone = 1;
 inline constexpr uint8_t kMarkPending = 2;
+
+// Marks `sprite` for drawing and, depth first, every visible unmarked sprite of higher priority
+// whose current rectangle overlaps it.
+void MarkForRedraw(BlitfieldState* field, SpriteData* sprite) noexcept;
 
 // Looks at every sprite that holds kMarkPending (`pending` of them) and, through them, at every
 // sprite they drag along, until none is pending.

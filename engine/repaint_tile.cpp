@@ -4,17 +4,16 @@
 // The PaintTile method does nothing while the field has no frame buffer and tile buffer (before
 // the first build, at design time, after closing): there is no tile buffer to paint into and no
 // view to put the tile on, and a build paints every tile anyway.
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "engine/blitfield.h"
-#include "engine/compose.h"
 #include "engine/dirty_grid.h"
 #include "engine/nesting.h"
+#include "engine/redraw_cascade.h"
+#include "engine/restore.h"
 #include "engine/sprite_list.h"
 #include "engine/tiles.h"
-#include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
 #include "hostapi/host_entries.h"
 #include "plugin/published.h"
@@ -40,20 +39,6 @@ void PaintOneTile(BlitfieldState* field, int32_t c, int32_t r) noexcept {
   PaintTiles(field, static_cast<int32_t>(bx + 1), static_cast<int32_t>(by + 1), 0, 0);
 }
 
-// The tile's place on the view from the tile buffer, clipped to the frame buffer.
-void CopyTileToView(const BlitfieldState* field, int64_t sx, int64_t sy) noexcept {
-  OffscreenImage* frame = field->frameBuffer;
-  const int64_t x0 = std::max<int64_t>(sx, 0);
-  const int64_t y0 = std::max<int64_t>(sy, 0);
-  const int64_t x1 = std::min<int64_t>(sx + kTile, frame->width);
-  const int64_t y1 = std::min<int64_t>(sy + kTile, frame->height);
-  if (x0 >= x1 || y0 >= y1) return;
-  field->blitter->Copy(field->tileBuffer, static_cast<int32_t>(x0 + field->tileOriginX),
-                       static_cast<int32_t>(y0 + field->tileOriginY), static_cast<int32_t>(x1 - x0),
-                       static_cast<int32_t>(y1 - y0), frame, static_cast<int32_t>(x0),
-                       static_cast<int32_t>(y0));
-}
-
 // Visible sprites whose current rectangle overlaps the tile strictly are drawn over it again.
 void MarkSpritesOn(BlitfieldState* field, int64_t wx, int64_t wy) noexcept {
   for (uint32_t i = 0; i < SpriteCount(field); ++i) {
@@ -69,17 +54,15 @@ void MarkSpritesOn(BlitfieldState* field, int64_t wx, int64_t wy) noexcept {
 }  // namespace
 
 void RepaintTile(BlitfieldState* field, int32_t c, int32_t r) noexcept {
-  if (field == nullptr || !IsLive(field) || !HasBuffers(field) || field->blitter == nullptr) {
-    return;
-  }
+  if (field == nullptr || !IsLive(field) || !CanRestore(field)) return;
   PaintOneTile(field, c, r);
   // The handler may have scrolled, rebuilt or closed the field: positions are taken afresh.
-  if (!IsLive(field) || !HasBuffers(field) || field->blitter == nullptr) return;
+  if (!IsLive(field) || !CanRestore(field)) return;
   const int64_t wx = kTile * c;
   const int64_t wy = kTile * r;
   const int64_t sx = wx - field->scrollX;
   const int64_t sy = wy - field->scrollY;
-  CopyTileToView(field, sx, sy);
+  CopyBackground(field, ViewRect{sx, sy, sx + kTile, sy + kTile});  // the tile onto the view
   MarkSpritesOn(field, wx, wy);
   MarkCells(field, sx, sy, kTile, kTile);
 }

@@ -23,6 +23,8 @@
 #include "engine/compose.h"
 #include "engine/dirty_grid.h"
 #include "engine/nesting.h"
+#include "engine/redraw_cascade.h"
+#include "engine/restore.h"
 #include "engine/sprite_list.h"
 #include "engine/tiles.h"
 #include "gfx/blitter.h"
@@ -115,30 +117,15 @@ bool MoveTiles(BlitfieldState* field, int64_t mx, int64_t my, bool* rebuilt) noe
   return SettleAxis(field, true, rebuilt);
 }
 
-// Frame-buffer pixels x0 <= x < x1, y0 <= y < y1 (clipped) become their background.
-void CopyBackground(const BlitfieldState* field, int64_t x0, int64_t y0, int64_t x1,
-                    int64_t y1) noexcept {
-  OffscreenImage* frame = field->frameBuffer;
-  x0 = std::max<int64_t>(x0, 0);
-  y0 = std::max<int64_t>(y0, 0);
-  x1 = std::min<int64_t>(x1, frame->width);
-  y1 = std::min<int64_t>(y1, frame->height);
-  if (x0 >= x1 || y0 >= y1) return;
-  field->blitter->Copy(field->tileBuffer, static_cast<int32_t>(x0 + field->tileOriginX),
-                       static_cast<int32_t>(y0 + field->tileOriginY), static_cast<int32_t>(x1 - x0),
-                       static_cast<int32_t>(y1 - y0), frame, static_cast<int32_t>(x0),
-                       static_cast<int32_t>(y0));
-}
-
 // The strips that a shift of the view by (mx, my) uncovered; a move of at least the view's size
 // refills all of it.
 void RefillStrips(const BlitfieldState* field, int64_t mx, int64_t my) noexcept {
   const int64_t w = field->frameBuffer->width;
   const int64_t h = field->frameBuffer->height;
-  if (mx < 0) CopyBackground(field, 0, 0, -mx, h);
-  if (mx > 0) CopyBackground(field, w - mx, 0, w, h);
-  if (my < 0) CopyBackground(field, 0, 0, w, -my);
-  if (my > 0) CopyBackground(field, 0, h - my, w, h);
+  if (mx < 0) CopyBackground(field, ViewRect{0, 0, -mx, h});
+  if (mx > 0) CopyBackground(field, ViewRect{w - mx, 0, w, h});
+  if (my < 0) CopyBackground(field, ViewRect{0, 0, w, -my});
+  if (my > 0) CopyBackground(field, ViewRect{0, h - my, w, h});
 }
 
 // Sprites that the view's edge cut on the side where a strip came in: what the strip shows of
@@ -161,7 +148,7 @@ void MarkCutSprites(BlitfieldState* field, int64_t mx, int64_t my) noexcept {
 
 // The whole view from the background, and every sprite on it drawn again over it.
 void RefillView(BlitfieldState* field) noexcept {
-  CopyBackground(field, 0, 0, field->frameBuffer->width, field->frameBuffer->height);
+  CopyBackground(field, ViewRect{0, 0, field->frameBuffer->width, field->frameBuffer->height});
   for (uint32_t i = 0; i < SpriteCount(field); ++i) {
     SpriteData* s = SpriteAt(field, i);
     if (s->image != nullptr && s->visible && !s->marked) MarkForRedraw(field, s);

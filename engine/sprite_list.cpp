@@ -8,8 +8,9 @@
 
 #include "engine/blitfield.h"
 #include "engine/collisions.h"
-#include "engine/compose.h"
 #include "engine/image_cache.h"
+#include "engine/overlap.h"
+#include "engine/restore.h"
 #include "engine/sprite.h"
 #include "engine/sprite_epoch.h"
 #include "hostapi/host_entries.h"

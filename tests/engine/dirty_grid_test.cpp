@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/blitfield_state.h"
-#include "engine/compose.h"
 #include "engine/dirty_grid.h"
+#include "engine/overlap.h"
 #include "engine/sprite_data.h"
 #include "gfx/offscreen_image.h"
 

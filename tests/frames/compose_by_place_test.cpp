@@ -13,6 +13,7 @@
 
 #include "engine/blitfield_state.h"
 #include "engine/compose_by_place.h"
+#include "engine/compose_plain.h"
 #include "engine/sprite_data.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
