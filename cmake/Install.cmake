@@ -2,15 +2,18 @@
 # target exists.
 #
 #   <prefix>/lib/blitfield/            the plug-in the host loads (libblitfield.so, blitfield.dll)
-#   <prefix>/lib/                      zunohost and pixels (static), the Win32 stand-in (shared)
-#   <prefix>/include/zunohost/         host/zunohost.h and the headers it includes by folder
+#                                      and, private to the plug-in and the emulator, the Win32
+#                                      stand-in (libwin32standin.so), which both load as one
+#   <prefix>/lib/                      zunohost (shared, libzunohost.so.0; static on Windows) and
+#                                      pixels (static)
+#   <prefix>/include/zunohost/         zunohost.h and the headers it includes, in folders of theirs
+#                                      (hostapi/, pixels/, platform/); <prefix>/include is the path
 #   <prefix>/lib/cmake/blitfield/      find_package(blitfield): blitfield::zunohost,
-#                                      blitfield::win32standin, blitfield::plugin, blitfield_PLUGIN
+#                                      blitfield::plugin, blitfield_PLUGIN
 #   <prefix>/lib/pkgconfig/            zunohost.pc (the emulator), blitfield.pc (the plug-in's path)
-#   <prefix>/share/doc/blitfield/      the documentation, README and CHANGELOG
+#   <prefix>/share/doc/blitfield/      the documentation, README, CHANGELOG and LICENSE
 #
-# Components: plugin, emulator, docs. The release archives are made by CPack: TGZ with everything
-# on Linux; ZIP with the plug-in and the documentation in the Windows build.
+# Components: plugin, emulator, docs. The packages (Packaging.cmake) are made from these rules.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -20,31 +23,47 @@ set(BLITFIELD_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/zunohost")
 set(BLITFIELD_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/blitfield")
 set(BLITFIELD_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
+# Shared libraries are not executable (Debian's rule; the loader does not need it).
+set(library_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
 # ---- The plug-in ------------------------------------------------------------------------------
 
-# It finds the stand-in beside it in the library folder, wherever the tree is moved.
+# It finds the stand-in beside it, wherever the tree is moved; the emulator finds it in the
+# plug-in's folder. No other run path is installed.
 if(NOT WIN32 AND NOT APPLE)
-  file(RELATIVE_PATH plugin_to_libdir "/root/${BLITFIELD_INSTALL_PLUGINDIR}"
-       "/root/${CMAKE_INSTALL_LIBDIR}")
-  set_target_properties(blitfield PROPERTIES INSTALL_RPATH "$ORIGIN/${plugin_to_libdir}")
+  set_target_properties(blitfield PROPERTIES INSTALL_RPATH "$ORIGIN")
+  if(TARGET win32standin)
+    file(RELATIVE_PATH libdir_to_plugindir "/root/${CMAKE_INSTALL_LIBDIR}"
+         "/root/${BLITFIELD_INSTALL_PLUGINDIR}")
+    set_target_properties(zunohost PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir_to_plugindir}")
+  endif()
 endif()
 # Nobody links the plug-in, so its import library (Windows) is not installed.
 install(TARGETS blitfield
         LIBRARY DESTINATION ${BLITFIELD_INSTALL_PLUGINDIR} COMPONENT plugin
+                PERMISSIONS ${library_permissions}
         RUNTIME DESTINATION ${BLITFIELD_INSTALL_PLUGINDIR} COMPONENT plugin
         ARCHIVE DESTINATION ${BLITFIELD_INSTALL_PLUGINDIR} COMPONENT implib EXCLUDE_FROM_ALL)
 
 # ---- The host emulator and the Win32 stand-in -------------------------------------------------
 
-set(exported_targets zunohost pixels blitfield_win32)
-if(TARGET win32standin)
-  list(APPEND exported_targets win32standin)
+# A static emulator (Windows) brings the Win32 layer to the programs that link it; the shared one
+# links the stand-in itself, and the package leaves it out.
+set(exported_targets zunohost pixels)
+set(standin_export "")
+get_target_property(zunohost_type zunohost TYPE)
+if(zunohost_type STREQUAL STATIC_LIBRARY)
+  list(APPEND exported_targets blitfield_win32)
+  set_target_properties(blitfield_win32 PROPERTIES EXPORT_NAME win32)
+  set(standin_export EXPORT blitfieldTargets)
 endif()
-set_target_properties(blitfield_win32 PROPERTIES EXPORT_NAME win32)
 
 # The folders declare the source root as their include directory; an installed target takes the
 # installed header root instead.
-foreach(target IN LISTS exported_targets)
+foreach(target IN LISTS exported_targets ITEMS win32standin)
+  if(NOT TARGET ${target})
+    continue()
+  endif()
   get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
   if(NOT dirs)
     continue()
@@ -65,30 +84,33 @@ target_compile_features(zunohost INTERFACE cxx_std_20)
 set(sanitizer_link_flags "")
 if(BLITFIELD_SANITIZE)
   set(sanitizer_link_flags "-fsanitize=address,undefined")
-  foreach(target zunohost win32standin)
-    if(TARGET ${target})
-      set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_OPTIONS
-                   "$<INSTALL_INTERFACE:${sanitizer_link_flags}>")
-    endif()
-  endforeach()
+  set_property(TARGET zunohost APPEND PROPERTY INTERFACE_LINK_OPTIONS
+               "$<INSTALL_INTERFACE:${sanitizer_link_flags}>")
 endif()
 
 install(TARGETS ${exported_targets} EXPORT blitfieldTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT emulator
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT emulator
+                PERMISSIONS ${library_permissions}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT emulator
-        INCLUDES DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR})
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The stand-in exports Win32 names: it stays out of the public library folder, beside the
+# plug-in.
+if(TARGET win32standin)
+  install(TARGETS win32standin ${standin_export}
+          LIBRARY DESTINATION ${BLITFIELD_INSTALL_PLUGINDIR} COMPONENT emulator
+                  PERMISSIONS ${library_permissions})
+endif()
 
-# zunohost.h and what it includes, by folder, as in the source tree. Of the stand-in only its
-# public face: the Win32 subset and the extras the emulator drives.
+# zunohost.h at the top of the one folder, and what it includes, by folder, beside it. The
+# stand-in's own extras stay private with it.
 install(FILES ${BLITFIELD_ROOT}/host/zunohost.h
-        DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR}/host COMPONENT emulator)
+        DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR} COMPONENT emulator)
 install(FILES ${BLITFIELD_ROOT}/hostapi/host_interface.h ${BLITFIELD_ROOT}/hostapi/host_entry_list.h
         DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR}/hostapi COMPONENT emulator)
 install(FILES ${BLITFIELD_ROOT}/pixels/pixels.h
         DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR}/pixels COMPONENT emulator)
 install(FILES ${BLITFIELD_ROOT}/platform/win32.h ${BLITFIELD_ROOT}/platform/win32_subset.h
-              ${BLITFIELD_ROOT}/platform/standin.h
         DESTINATION ${BLITFIELD_INSTALL_INCLUDEDIR}/platform COMPONENT emulator)
 
 # ---- find_package(blitfield) ------------------------------------------------------------------
@@ -120,21 +142,35 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/blitfieldConfig.cmake
 # The files find the prefix from their own place, so the tree can be moved.
 file(RELATIVE_PATH pc_to_prefix "/root/${BLITFIELD_INSTALL_PKGCONFIGDIR}" "/root")
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+# The system libraries the emulator links by name: a program needs them itself only when the
+# emulator is static (Windows), else only a static link would (Libs.private). The shared
+# emulator finds the stand-in by its own run path, so no program links it or needs a run path.
+set(pc_system_libs "")
 if(WIN32)
-  set(BLITFIELD_PC_SYSTEM_LIBS "-lgdi32 -luser32 -lkernel32")
-else()
-  set(BLITFIELD_PC_SYSTEM_LIBS "-lwin32standin")
-  foreach(lib IN LISTS CMAKE_DL_LIBS)
-    string(APPEND BLITFIELD_PC_SYSTEM_LIBS " -l${lib}")
-  endforeach()
-  # The stand-in is a shared library beside the static ones.
-  string(APPEND BLITFIELD_PC_SYSTEM_LIBS " -Wl,-rpath,\${libdir}")
+  set(pc_system_libs "-lgdi32 -luser32 -lkernel32")
 endif()
-string(STRIP "${sanitizer_link_flags} ${BLITFIELD_PC_SYSTEM_LIBS}" BLITFIELD_PC_SYSTEM_LIBS)
+foreach(lib IN LISTS zunohost_links)
+  if(NOT TARGET ${lib} AND lib MATCHES "^[A-Za-z0-9_+.-]+$")
+    string(APPEND pc_system_libs " -l${lib}")
+  endif()
+endforeach()
+set(BLITFIELD_PC_LIBS "-L\${libdir} -lzunohost -lpixels ${sanitizer_link_flags}")
+set(BLITFIELD_PC_LIBS_PRIVATE "")
 set(BLITFIELD_PC_REQUIRES "")
-if(BLITFIELD_NEEDS_PNG)
-  set(BLITFIELD_PC_REQUIRES "libpng")
+set(BLITFIELD_PC_REQUIRES_PRIVATE "")
+if(zunohost_type STREQUAL STATIC_LIBRARY)
+  string(APPEND BLITFIELD_PC_LIBS " ${pc_system_libs}")
+  if(BLITFIELD_NEEDS_PNG)
+    set(BLITFIELD_PC_REQUIRES "libpng")
+  endif()
+else()
+  set(BLITFIELD_PC_LIBS_PRIVATE "${pc_system_libs}")
+  if(BLITFIELD_NEEDS_PNG)
+    set(BLITFIELD_PC_REQUIRES_PRIVATE "libpng")
+  endif()
 endif()
+string(STRIP "${BLITFIELD_PC_LIBS}" BLITFIELD_PC_LIBS)
+string(STRIP "${BLITFIELD_PC_LIBS_PRIVATE}" BLITFIELD_PC_LIBS_PRIVATE)
 foreach(pc zunohost blitfield)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc.gen @ONLY)
   file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc
@@ -148,7 +184,7 @@ endforeach()
 # Whatever docs/ holds when installing: the pages and the demo's pictures.
 install(DIRECTORY ${BLITFIELD_ROOT}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
-install(FILES ${BLITFIELD_ROOT}/README.md ${BLITFIELD_ROOT}/CHANGELOG.md
+install(FILES ${BLITFIELD_ROOT}/README.md ${BLITFIELD_ROOT}/CHANGELOG.md ${BLITFIELD_ROOT}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 
 # ---- The installed tree, tested ---------------------------------------------------------------
@@ -168,39 +204,9 @@ if(BLITFIELD_TESTS AND NOT BLITFIELD_FUZZ)
                    -DTOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
                    -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
                    -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+                   -DPLUGINDIR=${BLITFIELD_INSTALL_PLUGINDIR}
+                   -DREADELF=${CMAKE_READELF}
                    -P ${CMAKE_CURRENT_LIST_DIR}/InstallConsumerTest.cmake)
   # It builds a project of its own; alone, it has the machine to itself.
   set_tests_properties(install_consumer PROPERTIES RUN_SERIAL ON TIMEOUT 600)
-  # The release archive holds what it should.
-  add_test(NAME release_archive
-           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
-                   -DWORK_DIR=${CMAKE_BINARY_DIR}/archive-test -DWINDOWS=${WIN32}
-                   -P ${CMAKE_CURRENT_LIST_DIR}/ReleaseArchiveTest.cmake)
-  set_tests_properties(release_archive PROPERTIES RUN_SERIAL ON TIMEOUT 600)
 endif()
-
-# ---- Release archives -------------------------------------------------------------------------
-
-set(CPACK_PACKAGE_NAME blitfield)
-set(CPACK_PACKAGE_VENDOR "blitfield")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A real-time 2-D sprite engine plug-in for the ZUNO host")
-set(CPACK_RESOURCE_FILE_README ${BLITFIELD_ROOT}/README.md)
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
-set(CPACK_STRIP_FILES OFF)
-if(WIN32)
-  # For the host's users: the DLL and the documentation, in one archive.
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win32)
-  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-  set(CPACK_COMPONENTS_ALL plugin docs)
-  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
-else()
-  set(CPACK_GENERATOR TGZ)
-  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
-endif()
-set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/" "/out/")
-include(CPack)

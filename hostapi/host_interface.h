@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hostapi/host_entry_list.h"
+#include "host_entry_list.h"  // beside it, so that the installed headers find it too
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define ZUNO_CALL __cdecl

@@ -10,5 +10,5 @@
 #endif
 #include <windows.h>
 #else
-#include "platform/win32_subset.h"
+#include "win32_subset.h"  // beside it, so that the installed headers find it too
 #endif
