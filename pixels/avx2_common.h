@@ -1,5 +1,6 @@
-// Helpers of the AVX2 row routines (avx2_rows.cpp, avx2_masked8.cpp, avx2_masked32.cpp):
-// unaligned moves, mask bits expanded to bytes or lanes, and the reads of a step's mask bits.
+// Helpers of the AVX2 kernels (avx2_rows.cpp, avx2_masked8.cpp, avx2_masked24.cpp,
+// avx2_masked32.cpp): unaligned moves, mask bits expanded to bytes or lanes, and the reads of a
+// step's mask bits.
 // Only for those files, and only where BLITFIELD_AVX2_ROWS is 1.
 #pragma once
 

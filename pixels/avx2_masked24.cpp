@@ -1,6 +1,6 @@
-// The masked copy of depth 24 onto 24 with AVX2 (CopyMasked24Avx2): 32 pixels (96 bytes) per
-// step, 8 in rows below 32 and pixel by pixel below 8. (D AND M) OR S done twice gives the
-// same, so a row's last step ends at its end and redoes what it overlaps.
+// The masked copy of depth 24 onto 24 with AVX2 (CopyMasked_24_to_24_Avx2): 32 pixels (96
+// bytes) per step, 8 in rows below 32 and pixel by pixel below 8. (D AND M) OR S done twice
+// gives the same, so a row's last step ends at its end and redoes what it overlaps.
 #include "pixels/avx2_keep24.h"
 
 #if BLITFIELD_AVX2_ROWS
@@ -56,7 +56,7 @@ AVX2_TARGET inline void Masked24x8From(unsigned bits, const uint8_t* s, uint8_t*
 
 }  // namespace
 
-AVX2_TARGET void CopyMasked24Avx2(const MaskedSpans& sp) {
+AVX2_TARGET void CopyMasked_24_to_24_Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx, end = mx + n;
   if (n >= 32) {
     switch (MaskReadFor(sp)) {

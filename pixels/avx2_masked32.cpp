@@ -1,7 +1,7 @@
-// The masked copies of 32-bit sources with AVX2: onto depth 32 (CopyMasked32Avx2, 8 pixels per
-// step) and, converting, onto depth 24 (CopyMasked32To24Avx2, 32 per step, then 8). Both are
-// (D AND M) OR S, which done twice gives the same, so a row's last step may overlap the one
-// before it.
+// The masked copies of 32-bit sources with AVX2: onto depth 32 (CopyMasked_32_to_32_Avx2, 8
+// pixels per step) and, converting, onto depth 24 (CopyMasked_32_to_24_Avx2, 32 per step, then
+// 8). Both are (D AND M) OR S, which done twice gives the same, so a row's last step may overlap
+// the one before it.
 #include "pixels/avx2_keep24.h"
 
 #if BLITFIELD_AVX2_ROWS
@@ -19,7 +19,7 @@ AVX2_TARGET inline void Masked32x8(unsigned bits, const uint8_t* s, uint8_t* d) 
 
 }  // namespace
 
-AVX2_TARGET void CopyMasked32Avx2(const MaskedSpans& sp) {
+AVX2_TARGET void CopyMasked_32_to_32_Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, rows = sp.rows, mx = sp.mx, end = mx + n;
   const uint8_t* const s0 = sp.in + 4 * sp.ix;
   uint8_t* const d0 = sp.dst + 4 * sp.dx;
@@ -148,7 +148,7 @@ AVX2_TARGET __attribute__((noinline)) void Masked32To24Rows(const MaskedSpans& s
 
 }  // namespace
 
-AVX2_TARGET void CopyMasked32To24Avx2(const MaskedSpans& sp) {
+AVX2_TARGET void CopyMasked_32_to_24_Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx, end = mx + n;
   if (n >= 32) {
     switch (MaskReadFor(sp)) {

@@ -1,6 +1,6 @@
-// The masked copy of depth 8 onto 8 with AVX2 (CopyMasked8Avx2): 32 pixels per step (16 in rows
-// below 32, pixel by pixel below 16) through a plain select where that is the rule's result,
-// through the entry tables where it is not.
+// The masked copy of depth 8 onto 8 with AVX2 (CopyMasked_8_to_8_Avx2): 32 pixels per step (16
+// in rows below 32, pixel by pixel below 16) through a plain select where that is the rule's
+// result, through the entry tables where it is not.
 #include "pixels/avx2_common.h"
 #include "pixels/index_rops.h"
 
@@ -153,7 +153,7 @@ AVX2_TARGET void Masked8Wide(const MaskedSpans& sp) {
 
 }  // namespace
 
-AVX2_TARGET void CopyMasked8Avx2(const MaskedSpans& sp) {
+AVX2_TARGET void CopyMasked_8_to_8_Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx;
   if (n >= 32) {
     switch (MaskReadFor(sp)) {

@@ -1,8 +1,7 @@
-// Row routines for processors with AVX2, picked at run time (HasAvx2): the plain row copy and
-// the bulk conversions into 32 bits here, the masked copies in avx2_masked8.cpp and
-// avx2_masked32.cpp. Each gives exactly what its portable counterpart gives; it only moves 8 to
-// 32 pixels per step. Built on x86-64 with GCC or Clang; elsewhere HasAvx2 is false and only
-// the empty stand-ins at the end are compiled.
+// AVX2 kernels of the depth tables: the plain row copy and the bulk conversions into 32 bits
+// here, the masked copies in avx2_masked8.cpp, avx2_masked24.cpp and avx2_masked32.cpp. Each
+// gives exactly what its portable counterpart gives; it only moves 8 to 32 pixels per step.
+// Built on x86-64 with GCC or Clang; elsewhere only DetectAvx2 (always false) is compiled.
 #include "pixels/avx2_rows.h"
 
 #include "pixels/avx2_common.h"
@@ -12,6 +11,7 @@
 namespace pixels {
 
 bool DetectAvx2() {
+  __builtin_cpu_init();  // asked while the library loads, perhaps before libgcc's own set-up
   return __builtin_cpu_supports("avx2");
 }
 
@@ -43,21 +43,11 @@ AVX2_TARGET inline void Cube16(const uint8_t* s, uint8_t* d, __m256i by250, __m2
   Store(d + 32, _mm256_unpackhi_epi16(low, high));            // pixels 8-11 | 12-15
 }
 
-}  // namespace
-
-AVX2_TARGET void CopyRowsAvx2(uint8_t* d, int64_t dStride, const uint8_t* s, int64_t sStride,
-                              size_t n, int64_t rows) {
+// Rows of 65 to 256 bytes.
+AVX2_TARGET __attribute__((noinline)) void CopyMidRows(uint8_t* d, int64_t dStride,
+                                                       const uint8_t* s, int64_t sStride, size_t n,
+                                                       int64_t rows) {
   const size_t last = n - 32;
-  if (n <= 64) {
-    for (int64_t j = 0; j < rows; ++j) {
-      const uint8_t* from = s + j * sStride;
-      uint8_t* to = d + j * dStride;
-      const __m256i a = Load(from), b = Load(from + last);
-      Store(to, a);
-      Store(to + last, b);
-    }
-    return;
-  }
   for (int64_t j = 0; j < rows; ++j) {
     const uint8_t* from = s + j * sStride;
     uint8_t* to = d + j * dStride;
@@ -66,10 +56,31 @@ AVX2_TARGET void CopyRowsAvx2(uint8_t* d, int64_t dStride, const uint8_t* s, int
   }
 }
 
-AVX2_TARGET int64_t Convert8To32Avx2(const uint8_t* src, uint8_t* out, int64_t n) {
+}  // namespace
+
+// Not itself for AVX2, so that the narrow rows of sprites reach the portable kernel without an
+// AVX2 function's frame.
+void CopyRows_Avx2(uint8_t* d, int64_t dStride, const uint8_t* s, int64_t sStride, size_t n,
+                   int64_t rows) {
+  // Shorter rows measure faster in 16-byte moves, which cross fewer cache lines; longer ones go
+  // by memcpy.
+  if (n <= 64 || n > 256) {
+    CopyRows(d, dStride, s, sStride, n, rows);
+  } else {
+    CopyMidRows(d, dStride, s, sStride, n, rows);
+  }
+}
+
+AVX2_TARGET void Convert_8_to_32_Avx2(const uint8_t* row, int64_t sx, uint8_t* to, int64_t ox,
+                                      int64_t n) {
   // Sixteen pixels per step, the last step ending at the span's end (it writes again what the
   // one before wrote, the same values).
-  if (n < 16) return 0;
+  if (n < 16) {
+    Convert_8_to_32(row, sx, to, ox, n);
+    return;
+  }
+  const uint8_t* src = row + sx;
+  uint8_t* out = to + 4 * ox;
   // Opaque factors: as constants the compiler turns each product into a chain of shifts.
   __m256i by250 = _mm256_set1_epi16(250), by1536 = _mm256_set1_epi16(1536);
   asm("" : "+x"(by250), "+x"(by1536));
@@ -78,7 +89,6 @@ AVX2_TARGET int64_t Convert8To32Avx2(const uint8_t* src, uint8_t* out, int64_t n
     Cube16(src + i, out + 4 * i, by250, by1536);
     if (i == n - 16) break;
   }
-  return n;
 }
 
 namespace {
@@ -94,7 +104,8 @@ AVX2_TARGET inline void Spread24Step(const uint8_t* src, uint8_t* out, int64_t i
 
 }  // namespace
 
-AVX2_TARGET int64_t Convert24To32Avx2(const uint8_t* src, uint8_t* out, int64_t n) {
+AVX2_TARGET void Convert_24_to_32_Avx2(const uint8_t* row, int64_t sx, uint8_t* to, int64_t ox,
+                                       int64_t n) {
   // Eight pixels from two 16-byte reads: pixels 0-3 from the first 12 bytes of one at the
   // step's start, pixels 4-7 from the first 12 of one 12 bytes on (which reads 4 bytes past the
   // eighth pixel, so two pixels must follow) or, for the last steps, from the last 12 of one 8
@@ -105,7 +116,12 @@ AVX2_TARGET int64_t Convert24To32Avx2(const uint8_t* src, uint8_t* out, int64_t 
   const __m256i spreadEnd =
       _mm256_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128, 4, 5, 6, -128,
                        7, 8, 9, -128, 10, 11, 12, -128, 13, 14, 15, -128);
-  if (n < 8) return 0;
+  if (n < 8) {
+    Convert_24_to_32(row, sx, to, ox, n);
+    return;
+  }
+  const uint8_t* src = row + 3 * sx;
+  uint8_t* out = to + 4 * ox;
   int64_t i = 0;
   for (; i + 10 <= n; i += 8) Spread24Step(src, out, i, 12, spread);
   if (n - i > 8) {  // nine left
@@ -113,7 +129,6 @@ AVX2_TARGET int64_t Convert24To32Avx2(const uint8_t* src, uint8_t* out, int64_t 
     i += 8;
   }
   if (i < n) Spread24Step(src, out, n - 8, 8, spreadEnd);
-  return n;
 }
 
 }  // namespace pixels
@@ -125,17 +140,6 @@ namespace pixels {
 bool DetectAvx2() {
   return false;
 }
-int64_t Convert8To32Avx2(const uint8_t*, uint8_t*, int64_t) {
-  return 0;
-}
-int64_t Convert24To32Avx2(const uint8_t*, uint8_t*, int64_t) {
-  return 0;
-}
-void CopyRowsAvx2(uint8_t*, int64_t, const uint8_t*, int64_t, size_t, int64_t) {}
-void CopyMasked8Avx2(const MaskedSpans&) {}
-void CopyMasked24Avx2(const MaskedSpans&) {}
-void CopyMasked32Avx2(const MaskedSpans&) {}
-void CopyMasked32To24Avx2(const MaskedSpans&) {}
 
 }  // namespace pixels
 

@@ -61,18 +61,21 @@ void Combine(const uint8_t* in, int64_t ix, uint8_t* dst, int64_t dx, int64_t n)
   }
 }
 
+// No operation has an AVX2 kernel: every processor runs these.
 template <int D>
-constexpr std::array<CombineRowFn, 4> kOn = {&Combine<D, Rop::kSrcCopy>, &Combine<D, Rop::kSrcAnd>,
-                                             &Combine<D, Rop::kSrcPaint>,
-                                             &Combine<D, Rop::kNotSrcCopy>};
+constexpr std::array<KernelRow<CombineRowFn>, 4> kOn = {
+    KernelRow<CombineRowFn>{&Combine<D, Rop::kSrcCopy>, nullptr},
+    KernelRow<CombineRowFn>{&Combine<D, Rop::kSrcAnd>, nullptr},
+    KernelRow<CombineRowFn>{&Combine<D, Rop::kSrcPaint>, nullptr},
+    KernelRow<CombineRowFn>{&Combine<D, Rop::kNotSrcCopy>, nullptr}};
 
 // [depth][operation], depths in the order 1, 8, 16, 24, 32 and operations as in Rop.
-constexpr std::array<std::array<CombineRowFn, 4>, 5> kCombinePaths = {kOn<1>, kOn<8>, kOn<16>,
-                                                                      kOn<24>, kOn<32>};
+constexpr std::array<std::array<KernelRow<CombineRowFn>, 4>, 5> kCombinePaths = {
+    kOn<1>, kOn<8>, kOn<16>, kOn<24>, kOn<32>};
 
 }  // namespace
 
-CombineRowFn CombinePath(int32_t depth, Rop rop) {
+const KernelRow<CombineRowFn>& CombineKernels(int32_t depth, Rop rop) {
   return kCombinePaths[DepthSlot(depth)][static_cast<int>(rop)];
 }
 

@@ -1,8 +1,10 @@
 // Conversions of a span between formats, one routine per pair of depths (Convert<From, To>),
 // with the colour work done by small tables: the colour table in each format for depth 8 as
-// source, the nearest cube level of a channel for depth 8 as destination.
+// source, the nearest cube level of a channel for depth 8 as destination. The pairs that every
+// frame moves in bulk have kernels of their own (convert_spans.cpp, avx2_rows.cpp).
 #include <array>
 
+#include "pixels/avx2_rows.h"
 #include "pixels/fast_rows.h"
 #include "pixels/pixel_rules.h"
 
@@ -128,12 +130,6 @@ void Convert(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n
   } else if constexpr (From == To) {
     std::memcpy(out + kBytes<To> * ox, src + kBytes<From> * sx,
                 static_cast<size_t>(n * kBytes<To>));
-  } else if constexpr (From == 8 && To == 32) {
-    Convert8To32Span(src + sx, out + 4 * ox, n);
-  } else if constexpr (From == 24 && To == 32) {
-    Convert24To32Span(src + 3 * sx, out + 4 * ox, n);
-  } else if constexpr (From == 32 && To == 24) {
-    Convert32To24Span(src + 4 * sx, out + 3 * ox, n);
   } else if constexpr (From == 1) {
     constexpr uint32_t kWhite = rules::WhiteRaw(To);
     for (int64_t i = 0; i < n; ++i) Store<To>(out, ox + i, Load<1>(src, sx + i) ? kWhite : 0);
@@ -142,18 +138,30 @@ void Convert(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n
   }
 }
 
+template <int From, int To>
+constexpr KernelRow<ConvertRowFn> Row() {
+  if constexpr (From == 8 && To == 32) {
+    return {&Convert_8_to_32, BLITFIELD_AVX2_KERNEL(Convert_8_to_32_Avx2)};
+  } else if constexpr (From == 24 && To == 32) {
+    return {&Convert_24_to_32, BLITFIELD_AVX2_KERNEL(Convert_24_to_32_Avx2)};
+  } else if constexpr (From == 32 && To == 24) {
+    return {&Convert_32_to_24, nullptr};
+  } else {
+    return {&Convert<From, To>, nullptr};
+  }
+}
+
 template <int From>
-constexpr std::array<ConvertRowFn, 5> kFrom = {&Convert<From, 1>, &Convert<From, 8>,
-                                               &Convert<From, 16>, &Convert<From, 24>,
-                                               &Convert<From, 32>};
+constexpr std::array<KernelRow<ConvertRowFn>, 5> kFrom = {
+    Row<From, 1>(), Row<From, 8>(), Row<From, 16>(), Row<From, 24>(), Row<From, 32>()};
 
 // [source][destination], in the order 1, 8, 16, 24, 32.
-constexpr std::array<std::array<ConvertRowFn, 5>, 5> kConvertPaths = {kFrom<1>, kFrom<8>, kFrom<16>,
-                                                                      kFrom<24>, kFrom<32>};
+constexpr std::array<std::array<KernelRow<ConvertRowFn>, 5>, 5> kConvertPaths = {
+    kFrom<1>, kFrom<8>, kFrom<16>, kFrom<24>, kFrom<32>};
 
 }  // namespace
 
-ConvertRowFn ConvertPath(int32_t from, int32_t to) {
+const KernelRow<ConvertRowFn>& ConvertKernels(int32_t from, int32_t to) {
   return kConvertPaths[DepthSlot(from)][DepthSlot(to)];
 }
 

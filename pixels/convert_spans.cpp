@@ -3,13 +3,11 @@
 // and 32 to 24 (a 32-bit sprite into a 24-bit frame buffer). Each gives exactly what the
 // per-pixel rule gives; they only move more pixels per step.
 //
-// With AVX2 (pixels/avx2_rows.cpp) the bulk of each span goes 8 or 16 pixels per step; the
-// rest, and every span without AVX2, by the loops here: depth 8 to 32 two pixels per step
-// through the table, the others four.
+// These are the portable kernels: depth 8 to 32 two pixels per step through the table, the
+// others four. The AVX2 ones (pixels/avx2_rows.cpp) go 8 or 16 pixels per step.
 #include <array>
 #include <cstring>
 
-#include "pixels/avx2_rows.h"
 #include "pixels/fast_rows.h"
 
 namespace pixels {
@@ -30,13 +28,15 @@ constexpr uint32_t CubeRaw(uint32_t i) {
 
 }  // namespace
 
-void Convert8To32Span(const uint8_t* src, uint8_t* out, int64_t n) {
+void Convert_8_to_32(const uint8_t* row, int64_t sx, uint8_t* to, int64_t ox, int64_t n) {
   static constexpr auto kTable = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) t[i] = CubeRaw(i);
     return t;
   }();
-  int64_t i = HasAvx2() ? Convert8To32Avx2(src, out, n) : 0;
+  const uint8_t* src = row + sx;
+  uint8_t* out = to + 4 * ox;
+  int64_t i = 0;
   for (; i + 2 <= n; i += 2) {
     const uint64_t pair = kTable[src[i]] | (uint64_t{kTable[src[i + 1]]} << 32);
     std::memcpy(out + 4 * i, &pair, 8);
@@ -45,8 +45,10 @@ void Convert8To32Span(const uint8_t* src, uint8_t* out, int64_t n) {
 }
 
 // Four pixels are twelve bytes: three words in, four out, and back.
-void Convert24To32Span(const uint8_t* src, uint8_t* out, int64_t n) {
-  int64_t i = HasAvx2() ? Convert24To32Avx2(src, out, n) : 0;
+void Convert_24_to_32(const uint8_t* row, int64_t sx, uint8_t* to, int64_t ox, int64_t n) {
+  const uint8_t* src = row + 3 * sx;
+  uint8_t* out = to + 4 * ox;
+  int64_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const uint8_t* s = src + 3 * i;
     const uint32_t a = Load32(s), b = Load32(s + 4), c = Load32(s + 8);
@@ -62,7 +64,9 @@ void Convert24To32Span(const uint8_t* src, uint8_t* out, int64_t n) {
   }
 }
 
-void Convert32To24Span(const uint8_t* src, uint8_t* out, int64_t n) {
+void Convert_32_to_24(const uint8_t* row, int64_t sx, uint8_t* to, int64_t ox, int64_t n) {
+  const uint8_t* src = row + 4 * sx;
+  uint8_t* out = to + 3 * ox;
   int64_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const uint8_t* s = src + 4 * i;

@@ -1,7 +1,7 @@
 // Plain row copies by width class. A row of n bytes, W <= n <= 2W, goes as the first W bytes and
 // the last W bytes (overlapping in the middle); up to 128 bytes as W = 32 pieces; longer rows by
-// memcpy. With AVX2 (pixels/avx2_rows.cpp) rows of 65 to 256 bytes move in 32-byte registers;
-// shorter ones measure faster in 16-byte moves, which cross fewer cache lines.
+// memcpy. The AVX2 kernel (pixels/avx2_rows.cpp) moves rows of 65 to 256 bytes in 32-byte
+// registers.
 #include "pixels/copy_rows.h"
 
 #include <cstring>
@@ -60,9 +60,7 @@ void PieceRows(uint8_t* d, int64_t dStride, const uint8_t* s, int64_t sStride, s
 
 void CopyRows(uint8_t* d, int64_t dStride, const uint8_t* s, int64_t sStride, size_t n,
               int64_t rows) {
-  if (n > 64 && n <= 256 && HasAvx2()) {
-    CopyRowsAvx2(d, dStride, s, sStride, n, rows);
-  } else if (n >= 32 && n <= 128) {
+  if (n >= 32 && n <= 128) {
     PieceRows(d, dStride, s, sStride, n, rows);
   } else if (n >= 16 && n <= 32) {
     HeadTailRows<16>(d, dStride, s, sStride, n, rows);

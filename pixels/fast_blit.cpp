@@ -3,7 +3,6 @@
 // copy from the tables of fast_rows.h.
 #include <algorithm>
 
-#include "pixels/avx2_rows.h"
 #include "pixels/blit_paths.h"
 #include "pixels/fast_rows.h"
 
@@ -18,7 +17,7 @@ void MoveRows(const Surface& src, const Surface& dst, const CopyRect& r, Overlap
   uint8_t* first = RowOf(dst, r.dy) + r.dx * bytes;
   const uint8_t* from = RowOf(src, r.sy) + r.sx * bytes;
   if (overlap == Overlap::kNone) {
-    CopyRows(first, dst.stride, from, src.stride, n, r.h);
+    CopyRowsPath()(first, dst.stride, from, src.stride, n, r.h);
     return;
   }
   for (int64_t k = 0; k < r.h; ++k) {
@@ -76,26 +75,12 @@ void FastMaskedRect(const Surface& src, const Surface& mask, const Surface& dst,
   uint8_t* firstDst = RowOf(dst, r.dy);
   const MaskedSpans all{RowOf(src, r.sy), src.stride, r.sx, firstMask, mask.stride, r.sx,
                         firstDst,         dst.stride, r.dx, r.w,       r.h};
-  // A sprite onto an 8-bit or a 24-bit frame buffer, the most frequent copies: straight to the
-  // routine.
-  const MaskedRowFn sprite = !HasAvx2()                           ? nullptr
-                             : src.depth == 8 && dst.depth == 8   ? &CopyMasked8Avx2
-                             : src.depth == 32 && dst.depth == 24 ? &CopyMasked32To24Avx2
-                             : src.depth == 24 && dst.depth == 24 ? &CopyMasked24Avx2
-                                                                  : nullptr;
-  if (sprite != nullptr) {
-    sprite(all);
+  // One format, or a 32-bit sprite onto a 24-bit frame buffer: straight to the kernel.
+  if (const MaskedRowFn direct = MaskedPath(src.depth, dst.depth); direct != nullptr) {
+    direct(all);
     return;
   }
-  if (src.depth == dst.depth) {
-    MaskedPath(dst.depth)(all);
-    return;
-  }
-  if (src.depth == 32 && dst.depth == 24) {
-    CopyMasked_1_32_to_24(all);
-    return;
-  }
-  const MaskedRowFn masked = MaskedPath(dst.depth);
+  const MaskedRowFn masked = MaskedPath(dst.depth, dst.depth);
   const ConvertRowFn convert = ConvertPath(src.depth, dst.depth);
   alignas(8) uint8_t buffer[kChunkBytes];
   for (int64_t j = 0; j < r.h; ++j) {

@@ -1,6 +1,11 @@
 // Row routines of the fast paths, picked once per copy from tables keyed by formats, so that no
 // inner loop calls a function per pixel. A span is n pixels of a row starting at pixel x; at
 // depth 1 that pixel is bit 7 - (x & 7) of byte x >> 3.
+//
+// Each table row holds a kernel's portable and AVX2 forms (pixels/kernel_variant.h). Kernels are
+// named by operation, source and destination: Convert_8_to_32, CopyMasked_32_to_24 (the mask
+// of a masked copy is always 1 bit), the AVX2 form with the suffix _Avx2; the grids that
+// templates fill take the depths as arguments (Convert<From, To>, Combine<Depth, Rop>).
 #pragma once
 
 #include <bit>
@@ -9,6 +14,7 @@
 #include <cstring>
 
 #include "pixels/copy_rows.h"
+#include "pixels/kernel_variant.h"
 #include "pixels/pixels.h"
 
 namespace pixels {
@@ -35,16 +41,28 @@ struct MaskedSpans {
 };
 using MaskedRowFn = void (*)(const MaskedSpans& spans);
 
-ConvertRowFn ConvertPath(int32_t from, int32_t to);  // from, to supported depths
+// The depth tables, for supported depths: a row's two columns, and the kernel of the column
+// that this process runs.
+const KernelRow<ConvertRowFn>& ConvertKernels(int32_t from, int32_t to);
+const KernelRow<CombineRowFn>& CombineKernels(int32_t depth, Rop rop);
+// Each depth onto itself, and 32 onto 24 converting as it goes; null for the other pairs, whose
+// sources go through a conversion first.
+const KernelRow<MaskedRowFn>& MaskedKernels(int32_t from, int32_t to);
 
-// The conversions that every frame moves in bulk, n pixels from the start of each span.
-void Convert8To32Span(const uint8_t* src, uint8_t* out, int64_t n);
-void Convert24To32Span(const uint8_t* src, uint8_t* out, int64_t n);
-void Convert32To24Span(const uint8_t* src, uint8_t* out, int64_t n);
-CombineRowFn CombinePath(int32_t depth, Rop rop);
-MaskedRowFn MaskedPath(int32_t depth);
-// The masked copy of 32-bit source pixels into a 24-bit destination, converting as it goes.
-void CopyMasked_1_32_to_24(const MaskedSpans& spans);
+inline ConvertRowFn ConvertPath(int32_t from, int32_t to) {
+  return ConvertKernels(from, to).Chosen();
+}
+inline CombineRowFn CombinePath(int32_t depth, Rop rop) {
+  return CombineKernels(depth, rop).Chosen();
+}
+inline MaskedRowFn MaskedPath(int32_t from, int32_t to) {
+  return MaskedKernels(from, to).Chosen();
+}
+
+// The portable kernels of the conversions that every frame moves in bulk (convert_spans.cpp).
+void Convert_8_to_32(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n);
+void Convert_24_to_32(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n);
+void Convert_32_to_24(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n);
 
 // Conversions run in chunks through a buffer on the stack.
 inline constexpr int64_t kChunk = 1024;

@@ -32,7 +32,7 @@ void FillBytes(const Surface& s, const CopyRect& r, uint32_t raw) {
     for (int64_t i = 0; i < r.w; ++i) rules::StoreRaw(first, i, s.depth, raw);
   }
   if (r.h > 1) {
-    CopyRows(first + s.stride, s.stride, first, 0, static_cast<size_t>(r.w * bytes), r.h - 1);
+    CopyRowsPath()(first + s.stride, s.stride, first, 0, static_cast<size_t>(r.w * bytes), r.h - 1);
   }
 }
 

@@ -1,15 +1,14 @@
-// The masked copy of a span, one routine per destination depth (CopyMasked_1_to_<Depth>: a
-// 1-bit mask over a span already in the destination's format), and one that converts as it
-// goes (CopyMasked_1_32_to_24: a 32-bit sprite into a 24-bit frame buffer). Each pixel becomes
-// (D AND M) OR S, where M is white where the mask is white and black elsewhere: exactly SRCAND of
-// the mask followed by SRCPAINT of the source.
+// The portable kernels of the masked copy of a span under a 1-bit mask: one per depth onto
+// itself (CopyMasked_8_to_8: a span already in the destination's format), and one that converts
+// as it goes (CopyMasked_32_to_24: a 32-bit sprite into a 24-bit frame buffer); and their table.
+// Each pixel becomes (D AND M) OR S, where M is white where the mask is white and black
+// elsewhere: exactly SRCAND of the mask followed by SRCPAINT of the source.
 //
 // The mask row is read 64 bits at a time. Depths 16, 24 and 32 select whole 64-bit words through
-// a table of eight mask bits; with AVX2 (pixels/avx2_rows.h) depth 8 and 24 (also from 32 into
-// 24) select 32 pixels per step and depth 32 eight, with SSE2 depth 8 sixteen and depth 32 four.
-// Depth 8 selects only where the result is plain (every entry in the cube and the source black
-// under the white bits), which is the rule's own result there; elsewhere it goes through the
-// entry tables.
+// a table of eight mask bits; with SSE2 depth 8 selects sixteen pixels per step and depth 32
+// four (the AVX2 kernels, pixels/avx2_rows.h, 32 and eight). Depth 8 selects only where the
+// result is plain (every entry in the cube and the source black under the white bits), which is
+// the rule's own result there; elsewhere it goes through the entry tables.
 #include <array>
 
 #include "pixels/avx2_rows.h"
@@ -148,11 +147,7 @@ inline void Select32x4(unsigned bits, const uint8_t* s, uint8_t* d) {
 }
 #endif
 
-void CopyMasked_1_to_8(const MaskedSpans& spans) {
-  if (HasAvx2()) {
-    CopyMasked8Avx2(spans);
-    return;
-  }
+void CopyMasked_8_to_8(const MaskedSpans& spans) {
   const IndexRopTables& t = IndexRops();
   const int64_t n = spans.n;
   for (int64_t row = 0; row < spans.rows; ++row) {
@@ -191,11 +186,6 @@ template <int D>
 void CopyMaskedWords(const MaskedSpans& spans) {
   constexpr int kBytes = D / 8;
   const int64_t n = spans.n;
-  if (D != 16 && HasAvx2()) {
-    if (D == 24) CopyMasked24Avx2(spans);
-    if (D == 32) CopyMasked32Avx2(spans);
-    return;
-  }
   for (int64_t row = 0; row < spans.rows; ++row) {
     const uint8_t* __restrict s = spans.in + row * spans.inStride + kBytes * spans.ix;
     uint8_t* __restrict d = spans.dst + row * spans.dstStride + kBytes * spans.dx;
@@ -221,6 +211,16 @@ void CopyMaskedWords(const MaskedSpans& spans) {
   }
 }
 
+void CopyMasked_16_to_16(const MaskedSpans& spans) {
+  CopyMaskedWords<16>(spans);
+}
+void CopyMasked_24_to_24(const MaskedSpans& spans) {
+  CopyMaskedWords<24>(spans);
+}
+void CopyMasked_32_to_32(const MaskedSpans& spans) {
+  CopyMaskedWords<32>(spans);
+}
+
 // Eight 32-bit pixels packed into the three words of eight 24-bit pixels, the reserved bytes
 // dropped.
 inline void Pack8To24(const uint8_t* s, uint64_t out[3]) {
@@ -233,14 +233,8 @@ inline void Pack8To24(const uint8_t* s, uint64_t out[3]) {
   out[2] = (p5 >> 8) | (p6 << 16) | (p7 << 40);
 }
 
-}  // namespace
-
-void CopyMasked_1_32_to_24(const MaskedSpans& spans) {
+void CopyMasked_32_to_24(const MaskedSpans& spans) {
   const int64_t n = spans.n;
-  if (HasAvx2()) {
-    CopyMasked32To24Avx2(spans);
-    return;
-  }
   for (int64_t row = 0; row < spans.rows; ++row) {
     const uint8_t* __restrict s = spans.in + row * spans.inStride + 4 * spans.ix;
     uint8_t* __restrict d = spans.dst + row * spans.dstStride + 3 * spans.dx;
@@ -264,8 +258,6 @@ void CopyMasked_1_32_to_24(const MaskedSpans& spans) {
   }
 }
 
-namespace {
-
 void CopyMasked_1_to_1(const MaskedSpans& spans) {
   for (int64_t row = 0; row < spans.rows; ++row) {
     const uint8_t* in = spans.in + row * spans.inStride;
@@ -282,15 +274,25 @@ void CopyMasked_1_to_1(const MaskedSpans& spans) {
   }
 }
 
-// By destination depth, in the order 1, 8, 16, 24, 32.
-constexpr std::array<MaskedRowFn, 5> kMaskedPaths = {&CopyMasked_1_to_1, &CopyMasked_1_to_8,
-                                                     &CopyMaskedWords<16>, &CopyMaskedWords<24>,
-                                                     &CopyMaskedWords<32>};
+// [source][destination], in the order 1, 8, 16, 24, 32.
+constexpr auto kMaskedPaths = [] {
+  std::array<std::array<KernelRow<MaskedRowFn>, 5>, 5> t{};
+  const auto at = [&t](int32_t from, int32_t to) -> auto& {
+    return t[DepthSlot(from)][DepthSlot(to)];
+  };
+  at(1, 1) = {&CopyMasked_1_to_1, nullptr};
+  at(8, 8) = {&CopyMasked_8_to_8, BLITFIELD_AVX2_KERNEL(CopyMasked_8_to_8_Avx2)};
+  at(16, 16) = {&CopyMasked_16_to_16, nullptr};
+  at(24, 24) = {&CopyMasked_24_to_24, BLITFIELD_AVX2_KERNEL(CopyMasked_24_to_24_Avx2)};
+  at(32, 32) = {&CopyMasked_32_to_32, BLITFIELD_AVX2_KERNEL(CopyMasked_32_to_32_Avx2)};
+  at(32, 24) = {&CopyMasked_32_to_24, BLITFIELD_AVX2_KERNEL(CopyMasked_32_to_24_Avx2)};
+  return t;
+}();
 
 }  // namespace
 
-MaskedRowFn MaskedPath(int32_t depth) {
-  return kMaskedPaths[DepthSlot(depth)];
+const KernelRow<MaskedRowFn>& MaskedKernels(int32_t from, int32_t to) {
+  return kMaskedPaths[DepthSlot(from)][DepthSlot(to)];
 }
 
 }  // namespace pixels

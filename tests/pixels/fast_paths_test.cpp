@@ -1,8 +1,9 @@
 // The special cases of the fast paths against the generic path: rows of every width class of
 // the plain copy, masked sprites through each select routine (steps of 32 and 8, the last step
 // ending at the row's end, the mask read by bytes, words or near its storage end, the 8-bit
-// fallback through the entry tables), and the bulk conversions into 32 bits. Each copy ends at
-// the last byte of its stores, so ASan reports a read or write past a row's end.
+// fallback through the entry tables), and the bulk conversions into 32 bits; then both columns
+// of the kernel tables, whichever this process runs. Each copy ends at the last byte of its
+// stores, so ASan reports a read or write past a row's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "pixel_reference.h"
+#include "pixels/copy_rect.h"
+#include "pixels/fast_rows.h"
 #include "pixels/generic.h"
+#include "pixels/kernel_variant.h"
 #include "pixels/pixels.h"
 
 namespace pixels_test {
@@ -243,6 +247,121 @@ TEST(FastPaths, ConversionsIntoThirtyTwoBits) {
         pixels::Blit(src.s, p.sx, 0, w, 2, dst.s, p.dx, 0, Rop::kSrcCopy);
         ASSERT_EQ(dst.bytes, want.bytes);
       }
+    }
+  }
+}
+
+// The kernels of a table row that this processor runs: the portable one, and the AVX2 one where
+// there is one and the processor has it. Empty for rows without an AVX2 kernel, whose portable
+// one every copy above already runs, and in a build that runs no fast kernel at all.
+template <class Fn>
+std::vector<std::pair<const char*, Fn>> BothColumns(const pixels::KernelRow<Fn>& row) {
+  if (pixels::kGenericPixels || row.avx2 == nullptr) return {};
+  std::vector<std::pair<const char*, Fn>> kernels = {{"portable", row.portable}};
+  if (pixels::HasAvx2()) kernels.emplace_back("avx2", row.avx2);
+  return kernels;
+}
+
+TEST(KernelColumns, ChosenOnceForTheProcess) {
+#ifdef BLITFIELD_GENERIC_PIXELS
+  EXPECT_EQ(pixels::ChosenVariant(), pixels::KernelVariant::kPortable);
+#else
+  EXPECT_EQ(pixels::ChosenVariant() == pixels::KernelVariant::kAvx2, pixels::HasAvx2());
+#endif
+  // Every pair converts and combines; only one format, or 32 onto 24, has a masked kernel (the
+  // fast masked copy converts the others first).
+  for (int32_t from : kDepths) {
+    for (int32_t to : kDepths) {
+      SCOPED_TRACE(testing::Message() << from << "->" << to);
+      EXPECT_NE(pixels::ConvertKernels(from, to).portable, nullptr);
+      const pixels::KernelRow<pixels::MaskedRowFn>& masked = pixels::MaskedKernels(from, to);
+      EXPECT_EQ(masked.portable != nullptr, from == to || (from == 32 && to == 24));
+      if (masked.portable == nullptr) {
+        EXPECT_EQ(masked.avx2, nullptr);
+      }
+    }
+    for (Rop rop : kRops) EXPECT_NE(pixels::CombineKernels(from, rop).portable, nullptr);
+  }
+}
+
+TEST(KernelColumns, MaskedKernelsOfEveryWidth) {
+  std::mt19937 rng(38);
+  for (int32_t from : kDepths) {
+    for (int32_t to : kDepths) {
+      for (auto [column, kernel] : BothColumns(pixels::MaskedKernels(from, to))) {
+        for (int32_t w : Widths()) {
+          if (w > 300) continue;
+          for (const Placement& p : kPlacements) {
+            for (bool dirty : {false, true}) {
+              SCOPED_TRACE(testing::Message() << from << "->" << to << " " << column << " w " << w
+                                              << " sx " << p.sx << " dx " << p.dx << " " << dirty);
+              const int32_t h = 3;
+              Image mask = Padded(p.sx + w, h, 1, p.pad);
+              FillRandom(mask, rng);
+              Image src = Padded(p.sx + w, h, from, p.pad);
+              Image dst = Padded(p.dx + w, h + 1, to, p.pad);
+              FillRandom(dst, rng);
+              if (dirty) {
+                FillRandom(src, rng);
+              } else {
+                FillSprite(src, mask, rng);
+                if (to == 8) FillCube(dst, rng);
+              }
+              Image want = dst;
+              pixels::GenericBlitMasked(src.s, mask.s, p.sx, 0, w, h, want.s, p.dx, 1);
+              kernel(pixels::MaskedSpans{src.bytes.data(), src.s.stride, p.sx, mask.bytes.data(),
+                                         mask.s.stride, p.sx, dst.bytes.data() + dst.s.stride,
+                                         dst.s.stride, p.dx, w, h});
+              ASSERT_EQ(dst.bytes, want.bytes);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(KernelColumns, ConversionsOfEveryWidth) {
+  std::mt19937 rng(39);
+  for (int32_t from : kDepths) {
+    for (int32_t to : kDepths) {
+      for (auto [column, kernel] : BothColumns(pixels::ConvertKernels(from, to))) {
+        for (int32_t w : Widths()) {
+          for (const Placement& p : kPlacements) {
+            SCOPED_TRACE(testing::Message() << from << "->" << to << " " << column << " w " << w
+                                            << " sx " << p.sx << " dx " << p.dx);
+            Image src = Padded(p.sx + w, 1, from, p.pad);
+            Image dst = Padded(p.dx + w, 1, to, p.pad);
+            FillRandom(src, rng);
+            FillRandom(dst, rng);
+            Image want = dst;
+            pixels::GenericBlit(src.s, p.sx, 0, w, 1, want.s, p.dx, 0, Rop::kSrcCopy);
+            kernel(src.bytes.data(), p.sx, dst.bytes.data(), p.dx, w);
+            ASSERT_EQ(dst.bytes, want.bytes);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(KernelColumns, RowCopiesOfEveryWidth) {
+  std::mt19937 rng(40);
+  for (auto [column, kernel] : BothColumns(pixels::kCopyRowsKernels)) {
+    for (int32_t n = 1; n <= 300; ++n) {
+      SCOPED_TRACE(testing::Message() << column << " n " << n);
+      Image src = Padded(n, 3, 8, 1);
+      Image dst = Padded(n + 2, 4, 8, 0);
+      FillRandom(src, rng);
+      FillRandom(dst, rng);
+      Image want = dst;
+      for (int32_t j = 0; j < 3; ++j) {
+        std::copy_n(src.bytes.begin() + j * src.s.stride, n,
+                    want.bytes.begin() + (j + 1) * want.s.stride + 2);
+      }
+      kernel(dst.bytes.data() + dst.s.stride + 2, dst.s.stride, src.bytes.data(), src.s.stride,
+             static_cast<size_t>(n), 3);
+      ASSERT_EQ(dst.bytes, want.bytes);
     }
   }
 }
