@@ -1,15 +1,9 @@
-// The field's own operations: building its buffers, and whether it still works at all.
+// Whether a field still works at all, and whether it has what composition works on.
 #pragma once
 
 #include "engine/blitfield_state.h"
 
 namespace blitfield {
-
-// (Re)makes the frame buffer, screen target, tile buffer, backdrop image and dirty grid at the
-// control's current size and the field's depth, paints every tile, fills the frame buffer from
-// the background and flags the visible sprites for redrawing. Does nothing on a closed field or
-// when the field has no Blitter (design time). Any buffer that cannot be made stays null.
-void RebuildBuffers(BlitfieldState* field) noexcept;
 
 // False once the close hook has run: from then on nothing is made or attached.
 inline bool IsLive(const BlitfieldState* field) noexcept {

@@ -35,6 +35,7 @@
 
 #include "engine/collisions.h"
 #include "engine/pair_table.h"
+#include "engine/place_rules.h"
 #include "engine/rect_scan.h"
 #include "engine/sprite_epoch.h"
 #include "engine/sprite_index.h"
@@ -55,10 +56,6 @@ constexpr uint64_t kBuildCost = 4;
 // How many entries ahead a scan asks for records.
 constexpr uint32_t kAhead = 16;
 
-GridBox BoxOf(const SpriteData* s) noexcept {
-  return {s->x, s->y, int64_t{s->x} + s->image->width, int64_t{s->y} + s->image->height};
-}
-
 // The mask's bit rows, or null for an image that counts as opaque everywhere.
 const pixels::Surface* OpaqueBits(const OffscreenImage* image) noexcept {
   return image->HasMask() ? &image->MaskBits() : nullptr;
@@ -76,7 +73,7 @@ bool TakesPart(const CollisionSet& set, const SpriteData* s) noexcept {
 
 // TestPair's first step: rectangles apart (touching is not apart; the pixel test then finds no
 // width or height).
-bool Apart(const GridBox& a, const GridBox& b) noexcept {
+bool Apart(const WorldRect& a, const WorldRect& b) noexcept {
   return a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
 }
 
@@ -93,8 +90,8 @@ uint32_t CountBelow(PartnerList& list, uint32_t below) noexcept {
 // TestPair for two images placed with their top-left pixels at (ax, ay) and (bx, by).
 bool TestPlaced(const OffscreenImage* ia, int32_t ax, int32_t ay, const OffscreenImage* ib,
                 int32_t bx, int32_t by) noexcept {
-  const GridBox p{ax, ay, int64_t{ax} + ia->width, int64_t{ay} + ia->height};
-  const GridBox q{bx, by, int64_t{bx} + ib->width, int64_t{by} + ib->height};
+  const WorldRect p{ax, ay, int64_t{ax} + ia->width, int64_t{ay} + ia->height};
+  const WorldRect q{bx, by, int64_t{bx} + ib->width, int64_t{by} + ib->height};
   if (Apart(p, q)) return false;
   const int64_t x0 = std::max(p.left, q.left);
   const int64_t y0 = std::max(p.top, q.top);
@@ -126,7 +123,7 @@ class Pass {
       const SpriteData* s = Entry(set_, k);
       const bool part = TakesPart(set_, s) && s->group != 0;
       index_->present[k] = part ? 1 : 0;
-      if (part) index_->boxes[k] = BoxOf(s);
+      if (part) index_->boxes[k] = CurrentPlace(s);
     }
     // Without memory for cells the grid answers every entry, which is still exact.
     index_->grid.Build(index_->boxes, index_->present, upTo);
@@ -179,7 +176,7 @@ class Pass {
   // call the rest of the turn is scanned.
   After FromIndex(SpriteData* a, int32_t groupA, uint32_t i) noexcept {
     uint32_t* found = index_->found;
-    const uint32_t n = index_->grid.Query(BoxOf(a), i, found);
+    const uint32_t n = index_->grid.Query(CurrentPlace(a), i, found);
     std::sort(found, found + n, [](uint32_t p, uint32_t q) { return p > q; });
     for (uint32_t k = 0; k < n; ++k) {
       const After r = Pair(a, groupA, Entry(set_, found[k]));
@@ -209,7 +206,7 @@ class Pass {
     bool exact = true;
     PartnerList* list = &table_->ListFor(groupA, &exact);
     uint32_t p = CountBelow(*list, below);
-    GridBox boxA = BoxOf(a);
+    WorldRect boxA = CurrentPlace(a);
     while (p > 0) {
       const int64_t found = LastMayOverlap(list->record, list->size, p, a->x, a->y,
                                            static_cast<int32_t>(boxA.right - boxA.left),
@@ -231,7 +228,7 @@ class Pass {
         list = &table_->ListFor(groupA, &exact);
         p = CountBelow(*list, j);
       }
-      boxA = BoxOf(a);  // the handler may have moved A
+      boxA = CurrentPlace(a);  // the handler may have moved A
     }
     return After::kNext;
   }
@@ -239,7 +236,7 @@ class Pass {
   // Entries j below `below` with fresh reads. The rectangle test runs first: its reads are
   // the pair's own and it decides most pairs.
   After Scan(SpriteData* a, int32_t groupA, uint32_t below) noexcept {
-    GridBox boxA = BoxOf(a);
+    WorldRect boxA = CurrentPlace(a);
     for (uint32_t j = below; j-- > 0;) {
       ++scanned_;
       // The records lie wherever the host put its instances; ask for the ones ahead early.
@@ -247,12 +244,12 @@ class Pass {
       SpriteData* b = Entry(set_, j);
       const OffscreenImage* image = b->image;
       if (image == nullptr) continue;
-      const GridBox boxB{b->x, b->y, int64_t{b->x} + image->width, int64_t{b->y} + image->height};
+      const WorldRect boxB{b->x, b->y, int64_t{b->x} + image->width, int64_t{b->y} + image->height};
       if (Apart(boxA, boxB)) continue;
       const After r = Pair(a, groupA, b);
       if (r == After::kHandlerRan) {
         scanned_ = 0;
-        boxA = BoxOf(a);  // the handler may have moved A
+        boxA = CurrentPlace(a);  // the handler may have moved A
         continue;
       }
       if (r != After::kNext) {

@@ -6,9 +6,6 @@
 #pragma once
 
 #include "engine/blitfield_state.h"
-// engine/blitfield.cpp takes RedrawAll from here; this include goes once it includes
-// engine/redraw_all.h itself.
-#include "engine/redraw_all.h"
 
 namespace blitfield {
 

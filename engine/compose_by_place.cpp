@@ -43,11 +43,6 @@ namespace blitfield {
 
 namespace {
 
-GridBox Drawn(const SpriteData* s) noexcept {
-  return {s->drawnX, s->drawnY, int64_t{s->drawnX} + s->drawnWidth,
-          int64_t{s->drawnY} + s->drawnHeight};
-}
-
 // Per-sprite bits kept in the index while a composition runs, so that the pair loops read
 // compact arrays instead of the sprites' records: what a sprite was at the walk (visible,
 // staying on screen with its drawn place), and what the passes did to it since. kDrawn: a seed
@@ -63,10 +58,6 @@ enum : uint8_t {
   kRestore = 32,
   kTarget = 64
 };
-
-bool Overlap(const GridBox& a, const GridBox& b) noexcept {
-  return a.right > b.left && b.right > a.left && a.bottom > b.top && b.bottom > a.top;
-}
 
 // Records lie wherever the host put them: a walk over the list asks for the record kAhead
 // places on while it works on record i.
@@ -182,7 +173,7 @@ void StoreFlags(SpriteData* s, uint8_t changed, uint8_t wasVisible, uint8_t visi
 
 // Field by field: a rectangle put together in registers and stored as one would go through
 // the stack, and reading it back whole from stores of its parts stalls.
-void Store(GridBox* at, int64_t left, int64_t top, int64_t right, int64_t bottom) noexcept {
+void Store(WorldRect* at, int64_t left, int64_t top, int64_t right, int64_t bottom) noexcept {
   at->left = left;
   at->top = top;
   at->right = right;
@@ -200,8 +191,8 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
   CellMarks cells(field);
   const uint32_t n = SpriteCount(field);
   void* const* const items = field->sprites.items;
-  GridBox* const boxes = ix->boxes;
-  GridBox* const boxes2 = ix->boxes2;
+  WorldRect* const boxes = ix->boxes;
+  WorldRect* const boxes2 = ix->boxes2;
   uint8_t* const flags = ix->flags;
   int32_t* const priority = ix->priority;
   const OffscreenImage** const images = ix->images;
@@ -214,7 +205,7 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
     SpriteData* s = static_cast<SpriteData*>(items[i]);
     const OffscreenImage* image = s->image;
     const int64_t x = s->x, y = s->y;
-    const GridBox drawn = Drawn(s);
+    const WorldRect drawn = DrawnPlace(s);
     // The flags are worked on in locals and stored once: reading bytes just stored, several
     // at a time, would stall.
     const uint8_t wasVisible = s->visible;
@@ -292,7 +283,7 @@ void Uncover(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
   if (l->erases == 0 || !l->anyStaying) return;
   ix->grid.Build(ix->boxes, ix->flags, SpriteCount(field), kStaying);
   for (uint32_t e = 0; e < l->erases; ++e) {
-    const GridBox place = ix->boxes[l->erase[e]];
+    const WorldRect place = ix->boxes[l->erase[e]];
     // Only sprites that stay are in this grid; one found under a place is done with, and the
     // grid forgets it.
     auto done = [&](uint32_t k) { return (ix->flags[k] & kUncovered) != 0; };
@@ -323,7 +314,7 @@ void Drain(BlitfieldState* field, SpriteIndex* ix, Lists* l, uint32_t top) noexc
   auto done = [&](uint32_t j) { return (ix->flags[j] & kMarked) != 0; };
   while (top > 0) {
     const uint32_t i = l->stack[--top];
-    const GridBox place = ix->boxes2[i];
+    const WorldRect place = ix->boxes2[i];
     const int32_t p = ix->priority[i];
     ix->grid.ForEach(place, done, [&](uint32_t j) {
       if (ix->priority[j] <= p || !Overlap(ix->boxes2[j], place)) return;
@@ -369,7 +360,7 @@ void Restore(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
 void Draw(BlitfieldState* field, const SpriteIndex* ix, uint32_t i) noexcept {
   if ((ix->flags[i] & kDrawn) != 0) {
     const OffscreenImage* image = ix->images[i];
-    const GridBox& at = ix->boxes2[i];
+    const WorldRect& at = ix->boxes2[i];
     if (field->frameBuffer == nullptr || field->blitter == nullptr) return;
     field->blitter->Copy(image, 0, 0, image->width, image->height, field->frameBuffer,
                          static_cast<int32_t>(at.left - field->scrollX),

@@ -81,7 +81,7 @@ UnionScratch& Scratch() noexcept {
   return scratch;
 }
 
-Rect OnFrame(const BlitfieldState* field, const GridBox& place) noexcept {
+Rect OnFrame(const BlitfieldState* field, const WorldRect& place) noexcept {
   const int64_t sx = place.left - field->scrollX, sy = place.top - field->scrollY;
   const int64_t w = place.right - place.left, h = place.bottom - place.top;
   // The frame's sizes are 16-bit values, so the clipped edges fit.
@@ -242,7 +242,7 @@ void CopyUnion(BlitfieldState* field, UnionScratch& s, uint32_t count, int64_t w
 
 }  // namespace
 
-void RestorePlaces(BlitfieldState* field, const GridBox* boxes, const uint32_t* list,
+void RestorePlaces(BlitfieldState* field, const WorldRect* boxes, const uint32_t* list,
                    uint32_t count) noexcept {
   const int64_t width = field->frameBuffer->width, height = field->frameBuffer->height;
   UnionScratch& s = Scratch();

@@ -8,12 +8,12 @@
 
 namespace blitfield {
 
-struct GridBox;
+struct WorldRect;
 
 // Pass 5 for the sprites whose drawn places (world rectangles) are boxes[list[0, count)], each
 // of them on the view of a field that can restore (CanRestore): every frame-buffer pixel inside
 // one of them becomes its background, each copied once when they overlap much. Marks no cell.
-void RestorePlaces(BlitfieldState* field, const GridBox* boxes, const uint32_t* list,
+void RestorePlaces(BlitfieldState* field, const WorldRect* boxes, const uint32_t* list,
                    uint32_t count) noexcept;
 
 }  // namespace blitfield

@@ -3,40 +3,17 @@
 // world x = 32768 overlaps what lies next to it).
 #include "engine/overlap.h"
 
-#include <cstdint>
-
-#include "gfx/offscreen_image.h"
+#include "engine/place_rules.h"
 
 namespace blitfield {
 
-namespace {
-
-struct Rect {
-  int64_t left, top, right, bottom;
-};
-
-bool Overlap(const Rect& a, const Rect& b) noexcept {
-  return a.right > b.left && b.right > a.left && a.bottom > b.top && b.bottom > a.top;
-}
-
-Rect Current(const SpriteData* s) noexcept {
-  return {s->x, s->y, int64_t{s->x} + s->image->width, int64_t{s->y} + s->image->height};
-}
-
-Rect Drawn(const SpriteData* s) noexcept {
-  return {s->drawnX, s->drawnY, int64_t{s->drawnX} + s->drawnWidth,
-          int64_t{s->drawnY} + s->drawnHeight};
-}
-
-}  // namespace
-
 bool OverlapsNow(const SpriteData* a, const SpriteData* b) noexcept {
   if (a->image == nullptr || b->image == nullptr) return false;
-  return Overlap(Current(a), Current(b));
+  return Overlap(CurrentPlace(a), CurrentPlace(b));
 }
 
 bool OverlapsDrawn(const SpriteData* a, const SpriteData* b) noexcept {
-  return Overlap(Drawn(a), Drawn(b));
+  return Overlap(DrawnPlace(a), DrawnPlace(b));
 }
 
 }  // namespace blitfield

@@ -3,6 +3,7 @@
 #include "engine/redraw_all.h"
 
 #include "engine/blitfield.h"
+#include "engine/rebuild_buffers.h"
 #include "engine/run_loop.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"

@@ -51,8 +51,7 @@ void MarkSpritesOn(BlitfieldState* field, int64_t wx, int64_t wy) noexcept {
   }
 }
 
-}  // namespace
-
+// The PaintTile method: repaints tile (c, r), copies it to the view and marks what lies on it.
 void RepaintTile(BlitfieldState* field, int32_t c, int32_t r) noexcept {
   if (field == nullptr || !IsLive(field) || !CanRestore(field)) return;
   PaintOneTile(field, c, r);
@@ -66,6 +65,8 @@ void RepaintTile(BlitfieldState* field, int32_t c, int32_t r) noexcept {
   MarkSpritesOn(field, wx, wy);
   MarkCells(field, sx, sy, kTile, kTile);
 }
+
+}  // namespace
 
 }  // namespace blitfield
 

@@ -19,6 +19,7 @@
 #include "engine/compose.h"
 #include "engine/keymap.h"
 #include "engine/nesting.h"
+#include "engine/rebuild_buffers.h"
 #include "gfx/offscreen_image.h"
 #include "hostapi/event_records.h"
 #include "hostapi/host_entries.h"

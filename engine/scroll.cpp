@@ -23,6 +23,7 @@
 #include "engine/compose.h"
 #include "engine/dirty_grid.h"
 #include "engine/nesting.h"
+#include "engine/rebuild_buffers.h"
 #include "engine/redraw_cascade.h"
 #include "engine/restore.h"
 #include "engine/sprite_list.h"
@@ -155,8 +156,7 @@ void RefillView(BlitfieldState* field) noexcept {
   }
 }
 
-}  // namespace
-
+// Moves the view by (dx, dy) over the world, keeping the tile buffer around it.
 void ScrollBy(BlitfieldState* field, int32_t dx, int32_t dy) noexcept {
   if (field == nullptr || !IsLive(field)) return;
   if (field->tileBuffer == nullptr) {
@@ -181,6 +181,8 @@ void ScrollBy(BlitfieldState* field, int32_t dx, int32_t dy) noexcept {
   // Every cell, so that the next screen update copies the whole view at once.
   MarkCells(field, 0, 0, field->frameBuffer->width, field->frameBuffer->height);
 }
+
+}  // namespace
 
 }  // namespace blitfield
 

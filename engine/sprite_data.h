@@ -14,15 +14,15 @@ class OffscreenImage;
 struct BlitfieldState;
 
 struct SpriteData {
-  int32_t x;         // world x of the left edge (property X)
-  int32_t y;         // world y of the top edge (property Y)
-  int32_t priority;  // drawing order, higher on top (property Priority)
-  int32_t group;     // collision group, 0 takes no part (property Group)
-  HostRef picture;   // property Image; one use held while set
-  HostRef instance;  // the Sprite instance holding this record; no use held
-  OffscreenImage* image;   // lent by the owner's image cache, or null
-  BlitfieldState* owner;   // the field the sprite is attached to, or null
-  int32_t drawnX;          // world rectangle where the sprite was drawn last
+  int32_t x;              // world x of the left edge (property X)
+  int32_t y;              // world y of the top edge (property Y)
+  int32_t priority;       // drawing order, higher on top (property Priority)
+  int32_t group;          // collision group, 0 takes no part (property Group)
+  HostRef picture;        // property Image; one use held while set
+  HostRef instance;       // the Sprite instance holding this record; no use held
+  OffscreenImage* image;  // lent by the owner's image cache, or null
+  BlitfieldState* owner;  // the field the sprite is attached to, or null
+  int32_t drawnX;         // world rectangle where the sprite was drawn last
   int32_t drawnY;
   int32_t drawnWidth;
   int32_t drawnHeight;

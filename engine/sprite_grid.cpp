@@ -22,7 +22,7 @@ int64_t CellOf(int64_t v, int shift) noexcept {
 struct Span {
   int64_t x0, x1, y0, y1;
 };
-Span SpanOf(const GridBox& b) noexcept {
+Span SpanOf(const WorldRect& b) noexcept {
   return {std::min(b.left, b.right - 1), std::max(b.left, b.right - 1),
           std::min(b.top, b.bottom - 1), std::max(b.top, b.bottom - 1)};
 }
@@ -59,7 +59,7 @@ bool SpriteGrid::Reserve(uint32_t count, uint32_t cells) noexcept {
          Grow(&cellEnd_, &endCapacity_, cells);
 }
 
-bool SpriteGrid::CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* r0,
+bool SpriteGrid::CellRange(const WorldRect& b, int64_t* c0, int64_t* c1, int64_t* r0,
                            int64_t* r1) const noexcept {
   const Span p = SpanOf(b);
   *c0 = std::max<int64_t>(0, CellOf(p.x0 - originX_, shift_));
@@ -69,7 +69,7 @@ bool SpriteGrid::CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* 
   return *c0 <= *c1 && *r0 <= *r1;
 }
 
-bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t count,
+bool SpriteGrid::Build(const WorldRect* boxes, const uint8_t* present, uint32_t count,
                        uint8_t mask) noexcept {
   cells_ = false;
   boxes_ = boxes;
@@ -142,7 +142,7 @@ bool SpriteGrid::Build(const GridBox* boxes, const uint8_t* present, uint32_t co
   return true;
 }
 
-uint32_t SpriteGrid::Query(const GridBox& box, uint32_t limit, uint32_t* out) noexcept {
+uint32_t SpriteGrid::Query(const WorldRect& box, uint32_t limit, uint32_t* out) noexcept {
   limit = std::min(limit, count_);
   if (!cells_) {
     uint32_t n = 0;

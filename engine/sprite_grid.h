@@ -16,11 +16,9 @@
 
 #include <cstdint>
 
-namespace blitfield {
+#include "engine/place_rules.h"
 
-struct GridBox {
-  int64_t left, top, right, bottom;
-};
+namespace blitfield {
 
 class SpriteGrid {
  public:
@@ -32,12 +30,12 @@ class SpriteGrid {
   // Indexes boxes[0, count) where present[k] has a bit of `mask`; both arrays must stay as they
   // are while the grid is queried (other bits of present may change). False without memory for
   // the cells: every query then answers every indexed rectangle.
-  bool Build(const GridBox* boxes, const uint8_t* present, uint32_t count,
+  bool Build(const WorldRect* boxes, const uint8_t* present, uint32_t count,
              uint8_t mask = 0xFF) noexcept;
 
   // Writes to out (room for `count` indices) the indices k < limit of indexed rectangles that
   // may overlap `box`, each once, in no particular order; returns how many.
-  uint32_t Query(const GridBox& box, uint32_t limit, uint32_t* out) noexcept;
+  uint32_t Query(const WorldRect& box, uint32_t limit, uint32_t* out) noexcept;
 
   // Calls visit(k) for the indexed rectangles that may overlap `box`, a rectangle over several
   // cells possibly more than once, so the caller's own test must make a repeat do nothing.
@@ -45,7 +43,7 @@ class SpriteGrid {
   // visited, by this or any later walk until the next build: for callers whose rectangles stop
   // mattering once handled.
   template <typename Drop, typename Visit>
-  void ForEach(const GridBox& box, Drop&& drop, Visit&& visit) noexcept {
+  void ForEach(const WorldRect& box, Drop&& drop, Visit&& visit) noexcept {
     if (!cells_) {
       for (uint32_t k = 0; k < count_; ++k) {
         if ((present_[k] & mask_) != 0 && !drop(k)) visit(k);
@@ -80,14 +78,14 @@ class SpriteGrid {
     }
     return kept;
   }
-  bool CellRange(const GridBox& b, int64_t* c0, int64_t* c1, int64_t* r0,
+  bool CellRange(const WorldRect& b, int64_t* c0, int64_t* c1, int64_t* r0,
                  int64_t* r1) const noexcept;
 
   static constexpr int64_t kMaxSide = 64;  // cells per axis at most
   static constexpr int64_t kMaxCover = 4;  // a rectangle over more cells per axis is "wide"
 
   bool cells_ = false;  // false: answer every indexed rectangle
-  const GridBox* boxes_ = nullptr;
+  const WorldRect* boxes_ = nullptr;
   const uint8_t* present_ = nullptr;
   uint8_t mask_ = 0xFF;
   int64_t originX_ = 0, originY_ = 0, columns_ = 0, rows_ = 0;

@@ -22,9 +22,9 @@ struct SpriteIndex {
   bool Reserve(uint32_t n) noexcept;
 
   SpriteGrid grid;
-  ScratchArray<GridBox> boxes;  // the first set of rectangles and which are present
+  ScratchArray<WorldRect> boxes;  // the first set of rectangles and which are present
   ScratchArray<uint8_t> present;
-  ScratchArray<GridBox> boxes2;  // a second set, for a second grid build in the same frame
+  ScratchArray<WorldRect> boxes2;  // a second set, for a second grid build in the same frame
   ScratchArray<uint32_t> found;
   ScratchArray<int32_t> priority;              // per entry, as read for a build
   ScratchArray<uint8_t> flags;                 // per entry, for the caller's own use

@@ -1,9 +1,7 @@
-// The field's sprite list: attaching, detaching and keeping the priority order; the NewSprite
-// and Attach methods.
+// The field's sprite list: attaching, detaching and keeping the priority order.
 #include "engine/sprite_list.h"
 
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "engine/blitfield.h"
@@ -11,11 +9,8 @@
 #include "engine/image_cache.h"
 #include "engine/overlap.h"
 #include "engine/restore.h"
-#include "engine/sprite.h"
 #include "engine/sprite_epoch.h"
 #include "hostapi/host_entries.h"
-#include "plugin/published.h"
-#include "plugin/record_lookup.h"
 
 namespace blitfield {
 
@@ -97,35 +92,3 @@ void ReorderSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
 }
 
 }  // namespace blitfield
-
-using blitfield::BlitfieldState;
-using blitfield::SpriteData;
-
-extern "C" {
-
-HostRef ZUNO_CALL BlitfieldNewSpriteMethod(HostRef instance, HostRef image, int32_t x,
-                                           int32_t y) noexcept {
-  BlitfieldState* field = blitfield::BlitfieldStateOf(instance);
-  if (field == nullptr || !blitfield::IsLive(field)) return nullptr;
-  const HostRef made = blitfield::host::PluginNewInstance("Sprite");
-  if (made == nullptr) return nullptr;
-  SpriteData* sprite = blitfield::SpriteDataOf(made);
-  if (sprite == nullptr) return made;
-  sprite->x = x;
-  sprite->y = y;
-  if (field->sprites.count > 0) {
-    // Above every other sprite; at the top priority it ties with the last and is drawn after it.
-    const int32_t top = blitfield::SpriteAt(field, field->sprites.count - 1)->priority;
-    sprite->priority = top == std::numeric_limits<int32_t>::max() ? top : top + 1;
-  }
-  blitfield::AttachSprite(field, sprite);
-  blitfield::SetPicture(sprite, image);
-  return made;
-}
-
-void ZUNO_CALL BlitfieldAttachMethod(HostRef instance, HostRef sprite) noexcept {
-  if (sprite == nullptr) return;
-  blitfield::AttachSprite(blitfield::BlitfieldStateOf(instance), blitfield::SpriteDataOf(sprite));
-}
-
-}  // extern "C"

@@ -19,10 +19,4 @@ bool PaintTiles(BlitfieldState* field, int32_t bx, int32_t by, int32_t w, int32_
 // Every tile of the tile buffer (one column and row beyond, as the rectangle is closed).
 bool PaintAllTiles(BlitfieldState* field) noexcept;
 
-// The PaintTile method: repaints tile (c, r), copies it to the view and marks what lies on it.
-void RepaintTile(BlitfieldState* field, int32_t c, int32_t r) noexcept;
-
-// Moves the view by (dx, dy) over the world, keeping the tile buffer around it.
-void ScrollBy(BlitfieldState* field, int32_t dx, int32_t dy) noexcept;
-
 }  // namespace blitfield

@@ -16,8 +16,8 @@ constexpr uint32_t kSteps[] = {1, 2, 48, 47, 300, 1};
 // Writes the last entry of each array, the one a short array would miss.
 void FillIndex(SpriteIndex& ix, uint32_t n) {
   const uint32_t k = n - 1;
-  ix.boxes[k] = GridBox{1, 2, 3, 4};
-  ix.boxes2[k] = GridBox{5, 6, 7, 8};
+  ix.boxes[k] = WorldRect{1, 2, 3, 4};
+  ix.boxes2[k] = WorldRect{5, 6, 7, 8};
   ix.present[k] = 1;
   ix.found[k] = k;
   ix.priority[k] = -1;
@@ -42,13 +42,13 @@ void FillTable(PairTable& t, uint32_t n) {
 TEST(ScratchRoom, SpriteIndexHoldsWhatWasAskedFor) {
   SpriteIndex ix;
   for (const uint32_t n : kSteps) {
-    const GridBox* before = ix.boxes;
+    const WorldRect* before = ix.boxes;
     const uint32_t room = ix.capacity;
     ASSERT_TRUE(ix.Reserve(n));
     ASSERT_GE(ix.capacity, n);
     if (n <= room) {
       EXPECT_EQ(ix.capacity, room) << n;
-      EXPECT_EQ(static_cast<const GridBox*>(ix.boxes), before) << n;
+      EXPECT_EQ(static_cast<const WorldRect*>(ix.boxes), before) << n;
     }
     FillIndex(ix, ix.capacity);
   }

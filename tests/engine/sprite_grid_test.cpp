@@ -14,17 +14,13 @@
 
 namespace {
 
-using blitfield::GridBox;
 using blitfield::SpriteGrid;
-
-bool Overlap(const GridBox& a, const GridBox& b) {
-  return a.right > b.left && b.right > a.left && a.bottom > b.top && b.bottom > a.top;
-}
+using blitfield::WorldRect;
 
 // Mostly small rectangles in a few heaps, some wide ones, some empty, some far out.
-std::vector<GridBox> Boxes(std::mt19937& rng, uint32_t n) {
-  std::vector<GridBox> boxes(n);
-  for (GridBox& b : boxes) {
+std::vector<WorldRect> Boxes(std::mt19937& rng, uint32_t n) {
+  std::vector<WorldRect> boxes(n);
+  for (WorldRect& b : boxes) {
     const int kind = static_cast<int>(rng() % 20);
     const int64_t x = kind == 0 ? int64_t{INT32_MIN} + rng() % 100 : int64_t(rng() % 600) - 100;
     const int64_t y = kind == 1 ? int64_t{INT32_MAX} - rng() % 100 : int64_t(rng() % 400) - 50;
@@ -32,7 +28,7 @@ std::vector<GridBox> Boxes(std::mt19937& rng, uint32_t n) {
     if (kind == 2) w = 500 + rng() % 3000;     // wider than many cells
     if (kind == 3) h = 0;                      // no height: pairs with what lies across it
     if (kind == 4) w = -(int64_t(rng() % 5));  // no or negative width
-    b = GridBox{x, y, x + w, y + h};
+    b = WorldRect{x, y, x + w, y + h};
   }
   return boxes;
 }
@@ -42,13 +38,13 @@ TEST(SpriteGrid, AnswersEveryOverlapLikeAFullScan) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(testing::Message() << n << " boxes, seed " << seed);
       std::mt19937 rng(seed + n);
-      const std::vector<GridBox> boxes = Boxes(rng, n);
+      const std::vector<WorldRect> boxes = Boxes(rng, n);
       std::vector<uint8_t> present(n);
       for (uint8_t& p : present) p = rng() % 5 != 0;
       SpriteGrid grid;
       EXPECT_TRUE(grid.Build(boxes.data(), present.data(), n));
       std::vector<uint32_t> out(n + 1);
-      for (const GridBox& q : Boxes(rng, 60)) {
+      for (const WorldRect& q : Boxes(rng, 60)) {
         const uint32_t limit = n == 0 ? 0 : static_cast<uint32_t>(rng() % (n + 1));
         const uint32_t got = grid.Query(q, limit, out.data());
         const std::set<uint32_t> answered(out.begin(), out.begin() + got);
@@ -68,14 +64,14 @@ TEST(SpriteGrid, AnswersEveryOverlapLikeAFullScan) {
 TEST(SpriteGrid, ForEachForgetsWhatItDrops) {
   std::mt19937 rng(5);
   const uint32_t n = 300;
-  const std::vector<GridBox> boxes = Boxes(rng, n);
+  const std::vector<WorldRect> boxes = Boxes(rng, n);
   const std::vector<uint8_t> present(n, 1);
   SpriteGrid grid;
   ASSERT_TRUE(grid.Build(boxes.data(), present.data(), n));
   std::vector<uint8_t> done(n, 0);
   std::vector<int> visits(n, 0);
-  const std::vector<GridBox> queries = Boxes(rng, 80);
-  for (const GridBox& q : queries) {
+  const std::vector<WorldRect> queries = Boxes(rng, 80);
+  for (const WorldRect& q : queries) {
     std::set<uint32_t> seen;
     grid.ForEach(
         q, [&](uint32_t k) { return done[k] != 0; },
@@ -95,7 +91,7 @@ TEST(SpriteGrid, ForEachForgetsWhatItDrops) {
   ASSERT_TRUE(grid.Build(boxes.data(), present.data(), n));
   std::set<uint32_t> all;
   grid.ForEach(
-      GridBox{INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4},
+      WorldRect{INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4},
       [](uint32_t) { return false; }, [&](uint32_t k) { all.insert(k); });
   EXPECT_EQ(all.size(), n);
 }
