@@ -1,13 +1,14 @@
 // LastMayOverlap, from the top down: eight partners at a time with AVX2 where the processor has
-// it (chosen at run time), one at a time elsewhere and for what is left. Partner k passes when
-// (bx - x + bw) <= (width + bw) and the same for y, compared unsigned: for rectangles that are
-// not apart the left side lies in [0, width + bw] exactly, whatever the wrap.
+// it (the pixel kernels' column, chosen once), one at a time elsewhere and for what is left.
+// Partner k passes when (bx - x + bw) <= (width + bw) and the same for y, compared unsigned: for
+// rectangles that are not apart the left side lies in [0, width + bw] exactly, whatever the wrap.
 #include "engine/rect_scan.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "pixels/avx2_rows.h"
+#include "pixels/kernel_variant.h"
 
 #if BLITFIELD_AVX2_ROWS
 #include <immintrin.h>
@@ -67,7 +68,7 @@ RECT_SCAN_AVX2 int64_t LastAvx2(const SpriteData* const* record, const int32_t* 
     t -= 8;
     const uint32_t bits =
         FourBits(record, size, t, at, extent) | FourBits(record, size, t + 4, at, extent) << 4;
-    if (bits != 0) return t + 31 - __builtin_clz(bits);
+    if (bits != 0) return t + std::bit_width(bits) - 1;
   }
   return LastPlain(record, size, t, x, y, width, height);
 }
@@ -79,7 +80,8 @@ RECT_SCAN_AVX2 int64_t LastAvx2(const SpriteData* const* record, const int32_t* 
 int64_t LastMayOverlap(const SpriteData* const* record, const int32_t* size, uint32_t count,
                        int32_t x, int32_t y, int32_t width, int32_t height) noexcept {
 #if BLITFIELD_AVX2_ROWS
-  if (pixels::HasAvx2()) return LastAvx2(record, size, count, x, y, width, height);
+  if (pixels::ChosenVariant() == pixels::KernelVariant::kAvx2)
+    return LastAvx2(record, size, count, x, y, width, height);
 #endif
   return LastPlain(record, size, count, x, y, width, height);
 }

@@ -236,12 +236,12 @@ class Harness {
   uint64_t frames_ = 0;
   uint64_t programCalls_ = 0;
   int dispatchDepth_ = 0;
-  int nesting_ = 0;                     // Exec calls under way
-  size_t printed_ = 0;                  // trace entries printed with FUZZ_TRACE
+  int nesting_ = 0;     // Exec calls under way
+  size_t printed_ = 0;  // trace entries printed with FUZZ_TRACE
   // Faults that the withheld entries imply, and the host's own nesting limit: a script whose
   // handlers nest deeper than any host allows is the program's fault, met alike on both sides.
   std::set<zuno::FaultKind> expected_{zuno::FaultKind::kStackLimit};
-  bool trace_ = false;                  // FUZZ_TRACE set: every action is printed
+  bool trace_ = false;  // FUZZ_TRACE set: every action is printed
   std::string lastAction_;
 };
 
