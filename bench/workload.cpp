@@ -4,7 +4,7 @@
 // priorities, groups 1 and 2 for even and odd index, the motion in the NextFrame handler, one
 // Update per frame, collisions counted in the Collision handler.
 //
-//   workload                    every configuration: depth 8 and 32, N = 100, 500, 2000
+//   workload                    every configuration: depth 8 and 32, N = 100, 500, 2000, 10000
 //   workload frame DEPTH N      one configuration: one JSON line in the peers' form
 //   workload scroll DEPTH       1-pixel Scroll per frame on a field without sprites
 //   workload render DEPTH N     the field without a Collision handler only (for profiling)
@@ -59,10 +59,12 @@ struct Expected {
   uint32_t fnv;
   uint32_t crc;
 };
-constexpr std::array<Expected, 3> kExpected = {{
+// N = 10000 is the peers' own output at that N (SDL2 and pygame agree).
+constexpr std::array<Expected, 4> kExpected = {{
     {100, {18, 14, 15, 14, 15}, 6017, 0x09c73f16, 0x08d48a3c},
     {500, {487, 490, 495, 488, 498}, 154326, 0xd829004b, 0x758caf80},
     {2000, {7461, 7471, 7457, 7404, 7402}, 2460666, 0x5f88630b, 0x74e0797b},
+    {10000, {184461, 184359, 184287, 184192, 184271}, 60983412, 0xca451e4f, 0x9bdbd06d},
 }};
 
 const Expected* ExpectedFor(int n) {
@@ -514,7 +516,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc == 1) {
     int rc = 0;
-    for (int n : {100, 500, 2000}) {
+    for (int n : {100, 500, 2000, 10000}) {
       for (int32_t depth : {8, 32}) rc = std::max(rc, FrameConfiguration(depth, n));
     }
     for (int32_t depth : {8, 32}) rc = std::max(rc, ScrollConfiguration(depth));
