@@ -79,6 +79,20 @@ inline MaskRead MaskReadFor(const MaskedSpans& sp) {
   return MaskRead::kEdge;
 }
 
+// Runs the row kernel that MaskReadFor picks for these spans: one instance of a kernel
+// template per mask read.
+using SpanRows = void (*)(const MaskedSpans&);
+inline void RowsByMaskRead(const MaskedSpans& sp, SpanRows bytes, SpanRows word, SpanRows edge) {
+  switch (MaskReadFor(sp)) {
+    case MaskRead::kBytes:
+      return bytes(sp);
+    case MaskRead::kWord:
+      return word(sp);
+    case MaskRead::kEdge:
+      return edge(sp);
+  }
+}
+
 inline uint32_t LoadRaw32(const uint8_t* p) {
   uint32_t raw;
   std::memcpy(&raw, p, 4);

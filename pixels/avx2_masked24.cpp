@@ -59,17 +59,8 @@ AVX2_TARGET inline void Masked24x8From(unsigned bits, const uint8_t* s, uint8_t*
 AVX2_TARGET void CopyMasked_24_to_24_Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx, end = mx + n;
   if (n >= 32) {
-    switch (MaskReadFor(sp)) {
-      case MaskRead::kBytes:
-        Masked24Rows<MaskRead::kBytes>(sp);
-        break;
-      case MaskRead::kWord:
-        Masked24Rows<MaskRead::kWord>(sp);
-        break;
-      case MaskRead::kEdge:
-        Masked24Rows<MaskRead::kEdge>(sp);
-        break;
-    }
+    RowsByMaskRead(sp, Masked24Rows<MaskRead::kBytes>, Masked24Rows<MaskRead::kWord>,
+                   Masked24Rows<MaskRead::kEdge>);
     return;
   }
   for (int64_t row = 0; row < sp.rows; ++row) {

@@ -151,17 +151,8 @@ AVX2_TARGET __attribute__((noinline)) void Masked32To24Rows(const MaskedSpans& s
 AVX2_TARGET void CopyMasked_32_to_24_Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx, end = mx + n;
   if (n >= 32) {
-    switch (MaskReadFor(sp)) {
-      case MaskRead::kBytes:
-        Masked32To24Rows<MaskRead::kBytes>(sp);
-        break;
-      case MaskRead::kWord:
-        Masked32To24Rows<MaskRead::kWord>(sp);
-        break;
-      case MaskRead::kEdge:
-        Masked32To24Rows<MaskRead::kEdge>(sp);
-        break;
-    }
+    RowsByMaskRead(sp, Masked32To24Rows<MaskRead::kBytes>, Masked32To24Rows<MaskRead::kWord>,
+                   Masked32To24Rows<MaskRead::kEdge>);
     return;
   }
   // Narrower rows: steps of eight, the last ending at the row's end, and below eight by pixels.

@@ -156,17 +156,8 @@ AVX2_TARGET void Masked8Wide(const MaskedSpans& sp) {
 AVX2_TARGET void CopyMasked_8_to_8_Avx2(const MaskedSpans& sp) {
   const int64_t n = sp.n, mx = sp.mx;
   if (n >= 32) {
-    switch (MaskReadFor(sp)) {
-      case MaskRead::kBytes:
-        Masked8Wide<MaskRead::kBytes>(sp);
-        break;
-      case MaskRead::kWord:
-        Masked8Wide<MaskRead::kWord>(sp);
-        break;
-      case MaskRead::kEdge:
-        Masked8Wide<MaskRead::kEdge>(sp);
-        break;
-    }
+    RowsByMaskRead(sp, Masked8Wide<MaskRead::kBytes>, Masked8Wide<MaskRead::kWord>,
+                   Masked8Wide<MaskRead::kEdge>);
     return;
   }
   if (n >= 16) {
