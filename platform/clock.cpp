@@ -16,13 +16,13 @@ struct Clock {
 
 constinit Clock tickClock;
 
-DWORD WallTicks() noexcept {
+}  // namespace
+
+DWORD SystemTicks() noexcept {
   const auto since = std::chrono::steady_clock::now().time_since_epoch();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
   return static_cast<DWORD>(static_cast<uint64_t>(ms));
 }
-
-}  // namespace
 
 void ResetClock() noexcept {
   tickClock = Clock{};
@@ -32,7 +32,7 @@ void ResetClock() noexcept {
 
 DWORD GetTickCount(void) {
   const standin::Clock c = standin::tickClock;
-  return c.now != nullptr ? c.now(c.context) : standin::WallTicks();
+  return c.now != nullptr ? c.now(c.context) : standin::SystemTicks();
 }
 
 void StandinSetClock(StandinClock now, void* context) {

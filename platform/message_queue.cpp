@@ -5,13 +5,16 @@
 //
 // Limits: only posted messages exist (no sent messages, no generated WM_PAINT or WM_TIMER);
 // MSG.pt is always (0, 0); the PM_QS_* filters and PM_NOYIELD are ignored; TranslateMessage
-// posts no WM_CHAR; DispatchMessageA does not call a timer procedure carried by WM_TIMER.
+// knows the US layout alone (platform/key_characters.h) and posts no dead-key messages;
+// DispatchMessageA does not call a timer procedure carried by WM_TIMER.
 #include "platform/message_queue.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/handle_table.h"
+#include "platform/key_characters.h"
 #include "platform/keyboard_state.h"
 #include "platform/window_table.h"
 
@@ -46,6 +49,17 @@ bool Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) noexcept {
   return InRange(msg.message, first, last);
 }
 
+// A key press that makes a character posts it behind the messages already waiting, as Windows
+// does: WM_CHAR, or WM_SYSCHAR for a system key.
+void PostCharacter(const MSG& msg) noexcept {
+  BYTE state[256] = {};
+  if (!GetKeyboardState(state)) return;
+  const int c = KeyCharacter(msg.wParam, msg.lParam, state);
+  if (c < 0) return;
+  const UINT message = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  PostMessageA(msg.hwnd, message, static_cast<WPARAM>(c), msg.lParam);
+}
+
 }  // namespace
 
 void DropMessagesFor(HWND hwnd) noexcept {
@@ -61,8 +75,9 @@ void ClearMessageQueue() noexcept {
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd != nullptr && standin::WindowProcOf(hwnd) == nullptr) return FALSE;
-  // The time first: a test clock may itself post.
-  const DWORD time = GetTickCount();
+  // Stamped by the system's own clock, as Windows does: an injected clock is never read here, so
+  // posting moves no virtual time.
+  const DWORD time = standin::SystemTicks();
   standin::Queue& queue = standin::Messages();
   if (queue.size() >= standin::kMaxPosted) return FALSE;
   try {
@@ -96,8 +111,10 @@ BOOL TranslateMessage(const MSG* msg) {
   if (msg == nullptr) return FALSE;
   switch (msg->message) {
     case WM_KEYDOWN:
-    case WM_KEYUP:
     case WM_SYSKEYDOWN:
+      standin::PostCharacter(*msg);
+      return TRUE;
+    case WM_KEYUP:
     case WM_SYSKEYUP:
       return TRUE;
     default:

@@ -216,5 +216,112 @@ TEST_F(Keyboard, ResetClearsTheThreadState) {
   EXPECT_EQ(State()[VK_RETURN], 0);
 }
 
+LRESULT CALLBACK Ignore(HWND, UINT, WPARAM, LPARAM) {
+  return 0;
+}
+
+// TranslateMessage on the US layout. Rows: the keys held down and toggled, the message, and the
+// character message posted behind it (0: none) with its character; a row that Wine answers
+// otherwise names its known difference.
+TEST_F(Keyboard, CharactersOfKeyPresses) {
+  struct Case {
+    const char* what;
+    std::array<int, 2> down;  // 0: none
+    int toggled;              // 0: none
+    UINT message;
+    WPARAM vk;
+    UINT posted;
+    WPARAM character;
+    const char* known = nullptr;
+  };
+  const Case cases[] = {
+      {"a letter", {0, 0}, 0, WM_KEYDOWN, 'A', WM_CHAR, 'a'},
+      {"a letter with Shift", {VK_SHIFT, 0}, 0, WM_KEYDOWN, 'A', WM_CHAR, 'A'},
+      {"a letter with Caps Lock", {0, 0}, VK_CAPITAL, WM_KEYDOWN, 'Z', WM_CHAR, 'Z'},
+      {"a letter with Shift and Caps Lock",
+       {VK_SHIFT, 0},
+       VK_CAPITAL,
+       WM_KEYDOWN,
+       'A',
+       WM_CHAR,
+       'a',
+       "TranslateMessage: Shift with Caps Lock"},
+      {"a digit", {0, 0}, 0, WM_KEYDOWN, '7', WM_CHAR, '7'},
+      {"a digit with Shift", {VK_SHIFT, 0}, 0, WM_KEYDOWN, '1', WM_CHAR, '!'},
+      {"punctuation", {0, 0}, 0, WM_KEYDOWN, VK_OEM_4, WM_CHAR, '['},
+      {"punctuation with Shift", {VK_SHIFT, 0}, 0, WM_KEYDOWN, VK_OEM_MINUS, WM_CHAR, '_'},
+      {"Space", {0, 0}, 0, WM_KEYDOWN, VK_SPACE, WM_CHAR, ' '},
+      {"Enter", {0, 0}, 0, WM_KEYDOWN, VK_RETURN, WM_CHAR, '\r'},
+      {"Escape", {VK_SHIFT, 0}, 0, WM_KEYDOWN, VK_ESCAPE, WM_CHAR, 0x1B},
+      {"Backspace", {0, 0}, 0, WM_KEYDOWN, VK_BACK, WM_CHAR, 0x08},
+      {"Tab", {0, 0}, 0, WM_KEYDOWN, VK_TAB, WM_CHAR, '\t'},
+      {"a keypad digit with Num Lock", {0, 0}, VK_NUMLOCK, WM_KEYDOWN, VK_NUMPAD0, WM_CHAR, '0'},
+      {"a keypad digit without Num Lock", {0, 0}, 0, WM_KEYDOWN, VK_NUMPAD0, 0, 0},
+      {"the keypad's point with Num Lock",
+       {0, 0},
+       VK_NUMLOCK,
+       WM_KEYDOWN,
+       VK_DECIMAL,
+       WM_CHAR,
+       '.'},
+      {"the keypad's star", {0, 0}, 0, WM_KEYDOWN, VK_MULTIPLY, WM_CHAR, '*'},
+      {"Ctrl and a letter", {VK_CONTROL, 0}, 0, WM_KEYDOWN, 'C', WM_CHAR, 0x03},
+      {"Ctrl, Shift and a letter", {VK_CONTROL, VK_SHIFT}, 0, WM_KEYDOWN, 'Z', WM_CHAR, 0x1A},
+      {"Ctrl and [", {VK_CONTROL, 0}, 0, WM_KEYDOWN, VK_OEM_4, WM_CHAR, 0x1B},
+      {"Ctrl and Enter", {VK_CONTROL, 0}, 0, WM_KEYDOWN, VK_RETURN, WM_CHAR, '\n'},
+      {"Ctrl and Backspace", {VK_CONTROL, 0}, 0, WM_KEYDOWN, VK_BACK, WM_CHAR, 0x7F},
+      {"Ctrl, Shift and 6", {VK_CONTROL, VK_SHIFT}, 0, WM_KEYDOWN, '6', WM_CHAR, 0x1E},
+      {"Ctrl and a digit", {VK_CONTROL, 0}, 0, WM_KEYDOWN, '5', 0, 0},
+      {"Ctrl and 2", {VK_CONTROL, 0}, 0, WM_KEYDOWN, '2', 0, 0, "TranslateMessage: Ctrl+2"},
+      {"Ctrl and Tab", {VK_CONTROL, 0}, 0, WM_KEYDOWN, VK_TAB, 0, 0},
+      {"Ctrl and Alt", {VK_CONTROL, VK_MENU}, 0, WM_KEYDOWN, 'A', 0, 0},
+      {"a system key", {VK_MENU, 0}, 0, WM_SYSKEYDOWN, 'A', WM_SYSCHAR, 'a'},
+      {"a key release", {0, 0}, 0, WM_KEYUP, 'A', 0, 0},
+      {"an arrow", {0, 0}, 0, WM_KEYDOWN, VK_LEFT, 0, 0},
+      {"Shift itself", {VK_SHIFT, 0}, 0, WM_KEYDOWN, VK_SHIFT, 0, 0},
+      {"a function key", {0, 0}, 0, WM_KEYDOWN, 0x70, 0, 0},
+      {"Num Lock itself", {0, 0}, VK_NUMLOCK, WM_KEYDOWN, VK_NUMLOCK, 0, 0},
+      {"the mouse button as a key", {0, 0}, 0, WM_KEYDOWN, VK_LBUTTON, 0, 0},
+  };
+  const HWND window = StandinCreateWindow(Ignore);
+  ASSERT_NE(window, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.known != nullptr && KnownDifference(c.known) != nullptr) continue;
+    KeyBytes keys{};
+    for (int vk : c.down) keys[vk] = vk != 0 ? 0x80 : 0;
+    keys[c.vk] = static_cast<BYTE>(keys[c.vk] | (c.message == WM_KEYUP ? 0 : 0x80));
+    if (c.toggled != 0) keys[c.toggled] = static_cast<BYTE>(keys[c.toggled] | 0x01);
+    ASSERT_TRUE(SetKeyboardState(keys.data()));
+    const LPARAM lParam = c.message == WM_KEYUP ? static_cast<LPARAM>(0xC01E0001u) : 0x001E0001;
+    const MSG key{window, c.message, c.vk, lParam, 0, {0, 0}};
+    EXPECT_TRUE(TranslateMessage(&key));
+    MSG msg{};
+    const bool posted = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+    EXPECT_EQ(posted ? msg.message : 0, c.posted);
+    if (posted && c.posted != 0) {
+      EXPECT_EQ(msg.hwnd, window);
+      EXPECT_EQ(msg.wParam, c.character);
+      EXPECT_EQ(msg.lParam, lParam);
+    }
+    TakeAll();
+  }
+  EXPECT_TRUE(StandinDestroyWindow(window));
+}
+
+// VK_PACKET carries its character in the high word of lParam.
+TEST_F(Keyboard, PacketCarriesItsCharacter) {
+  const HWND window = StandinCreateWindow(Ignore);
+  ASSERT_NE(window, nullptr);
+  const MSG key{window, WM_KEYDOWN, VK_PACKET, 0x00780001, 0, {0, 0}};
+  EXPECT_TRUE(TranslateMessage(&key));
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_CHAR);
+  EXPECT_EQ(msg.wParam, WPARAM{'x'});
+  TakeAll();
+  EXPECT_TRUE(StandinDestroyWindow(window));
+}
+
 }  // namespace
 }  // namespace standin_test

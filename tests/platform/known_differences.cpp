@@ -78,10 +78,6 @@ Entry table[] = {
     {"PostMessageA: the limit of 10000 messages",
      "Wine differs from documented Win32: PostMessage documents a limit of 10,000 posted "
      "messages per queue, which the stand-in keeps; Wine posts without a limit"},
-    {"PostMessageA: MSG.time from the injected clock",
-     "the emulator's extras on Windows: the system stamps posted messages with its own clock, "
-     "and StandinSetClock reaches the GetTickCount calls only. The plug-in does not read "
-     "MSG.time"},
     {"DispatchMessageA: a null message",
      "not used by the plug-in, which dispatches the message it took: Wine faults; the stand-in "
      "answers 0"},
@@ -92,10 +88,12 @@ Entry table[] = {
     {"TranslateMessage: a null message",
      "not used by the plug-in, which translates the message it took: Wine answers TRUE; the "
      "stand-in answers FALSE"},
-    {"TranslateMessage: character messages",
-     "not posted by the stand-in: Win32 posts WM_CHAR for a key press that makes a character. "
-     "The plug-in dispatches it on the next pass of its run loop and does nothing else with it; "
-     "under the emulator's virtual clock that pass is one more clock step on Windows"},
+    {"TranslateMessage: Ctrl+2",
+     "Wine differs from documented Win32: on the US layout Ctrl+2 makes no character, and Wine "
+     "posts WM_CHAR '?' (its mark for none, converted to ANSI). The stand-in posts nothing"},
+    {"TranslateMessage: Shift with Caps Lock",
+     "Wine differs from documented Win32: Shift with Caps Lock on makes a lower-case letter, "
+     "and Wine makes an upper-case one. The stand-in makes the lower-case letter"},
     {"GetKeyboardState: a null buffer",
      "not used by the plug-in, which passes its own 256 bytes: Wine answers TRUE; the stand-in "
      "answers FALSE"},

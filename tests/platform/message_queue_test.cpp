@@ -49,35 +49,29 @@ class MessageQueue : public StandinTest {
   HWND b_ = nullptr;
 };
 
-DWORD FixedClock(void* context) {
-  return *static_cast<DWORD*>(context);
+DWORD CountedClock(void* context) {
+  return ++*static_cast<DWORD*>(context);
 }
 
+// Messages are stamped by the system's clock: posting never reads an injected clock, so that it
+// moves no virtual time.
 TEST_F(MessageQueue, OldestFirstWithEveryField) {
-  DWORD now = 1234;
-  StandinSetClock(FixedClock, &now);
+  DWORD reads = 0;
+  StandinSetClock(CountedClock, &reads);
   EXPECT_TRUE(PostMessageA(a_, WM_USER, 1, -1));
-  now = 1300;
   EXPECT_TRUE(PostMessageA(nullptr, WM_USER + 1, 2, 3));
   EXPECT_TRUE(PostMessageA(b_, WM_USER + 2, 4, INTPTR_MIN));
+  EXPECT_EQ(reads, 0u);
 
-  const bool clockStamps =
-      KnownDifference("PostMessageA: MSG.time from the injected clock") == nullptr;
   MSG msg{};
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.hwnd, a_);
   EXPECT_EQ(msg.message, WM_USER);
   EXPECT_EQ(msg.wParam, 1u);
   EXPECT_EQ(msg.lParam, -1);
-  if (clockStamps) {
-    EXPECT_EQ(msg.time, 1234u);
-  }
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.hwnd, nullptr);
   EXPECT_EQ(msg.message, WM_USER + 1);
-  if (clockStamps) {
-    EXPECT_EQ(msg.time, 1300u);
-  }
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.hwnd, b_);
   EXPECT_EQ(msg.lParam, INTPTR_MIN);
@@ -183,7 +177,8 @@ TEST_F(MessageQueue, DispatchCallsTheWindowProcedure) {
   EXPECT_EQ(calls, (std::vector<Call>{{a_, WM_USER, 5, 6}}));
 }
 
-TEST_F(MessageQueue, TranslateAnswersForKeyMessagesAndPostsNothing) {
+// The key presses post their characters (Keyboard.CharactersOfKeyPresses has the layout).
+TEST_F(MessageQueue, TranslateAnswersForKeyMessages) {
   const UINT keys[] = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP};
   for (UINT message : keys) {
     const MSG msg{a_, message, 'A', 0, 0, {0, 0}};
@@ -199,10 +194,7 @@ TEST_F(MessageQueue, TranslateAnswersForKeyMessagesAndPostsNothing) {
   if (KnownDifference("TranslateMessage: a null message") == nullptr) {
     EXPECT_FALSE(TranslateMessage(nullptr));
   }
-  const std::vector<UINT> posted = Drain();
-  if (KnownDifference("TranslateMessage: character messages") == nullptr) {
-    EXPECT_TRUE(posted.empty());
-  }
+  EXPECT_EQ(Drain(), (std::vector<UINT>{WM_CHAR, WM_SYSCHAR}));
 }
 
 // A procedure that, on its first message, posts a thread message, pumps the next message of
