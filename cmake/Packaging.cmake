@@ -86,7 +86,8 @@ add_test(NAME release_archive
                  -DOBJDUMP=${CMAKE_OBJDUMP}
                  -P ${CMAKE_CURRENT_LIST_DIR}/ReleaseArchiveTest.cmake)
 set_tests_properties(release_archive PROPERTIES RUN_SERIAL ON TIMEOUT 600)
-# The Debian package holds what it should and passes lintian, where the tools are.
+# The Debian package holds what it should and passes lintian, where the tools are. Not in the
+# Windows build: a Debian package is made of the Linux build.
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
   find_program(BLITFIELD_DPKG_DEB dpkg-deb)
   find_program(BLITFIELD_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -578,12 +578,12 @@ int main(int argc, char** argv) {
       out.write(reinterpret_cast<const char*>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
       if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
         return 1;
       }
     } else if (ReadFile(path) != bytes) {
-      std::fprintf(stderr, "%s is not what the generator writes; run %s --write %s\n", path.c_str(),
-                   argv[0], folder.c_str());
+      std::fprintf(stderr, "%s is not what the generator writes; run %s --write %s\n",
+                   path.string().c_str(), argv[0], folder.string().c_str());
       ++stale;
     }
   }

@@ -1,6 +1,9 @@
 #include "fuzz/lockstep.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
 #include <vector>
 
 #include "host/trace.h"
@@ -17,6 +20,23 @@ std::string Report(const zuno::Trace& a, const zuno::Trace& b, size_t index,
          zuno::DifferenceReport(a, b, index, report);
 }
 
+void WriteTrace(const zuno::Trace& trace, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (size_t i = 0; i < trace.size() && out; ++i) out << trace.Describe(i) << '\n';
+  if (!out) Fail("cannot write the trace " + path);
+}
+
+std::string& TraceName() {
+  static std::string name;
+  return name;
+}
+
+std::string TraceFile() {
+  const char* folder = std::getenv("FUZZ_TRACE_OUT");
+  if (folder == nullptr || *folder == '\0' || TraceName().empty()) return {};
+  return std::string(folder) + "/" + TraceName() + ".trace";
+}
+
 }  // namespace
 
 LockstepResult PlayLockstep(const uint8_t* data, size_t size, const LockstepOptions& options) {
@@ -30,6 +50,7 @@ LockstepResult PlayLockstep(const uint8_t* data, size_t size, const LockstepOpti
   a.facts = &facts;
   a.notes = &notes;
   PlaySide(data, size, &a);
+  if (!options.traceFile.empty()) WriteTrace(traceA, options.traceFile);
 
   zuno::Trace traceB;
   LockstepResult result;
@@ -81,8 +102,14 @@ void PrintFigures() {
       static_cast<unsigned long long>(f.frames));
 }
 
+void SetTraceName(std::string name) {
+  TraceName() = std::move(name);
+}
+
 void RunInput(const uint8_t* data, size_t size) {
-  const LockstepResult r = PlayLockstep(data, size);
+  LockstepOptions options;
+  options.traceFile = TraceFile();
+  const LockstepResult r = PlayLockstep(data, size, options);
   Figures& totals = Totals();
   ++totals.inputs;
   totals.hostCalls += r.hostCalls;

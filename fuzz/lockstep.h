@@ -20,6 +20,9 @@ namespace fuzz {
 struct LockstepOptions {
   std::string pluginA = PluginPath();
   std::string pluginB = ReferencePath();
+  // Side A's trace is written here, one entry a line (Trace::Describe), when not empty: the same
+  // input on another build of the plug-in must give the same file.
+  std::string traceFile;
   // At the first difference: end the process with the report (the fuzzer's way, and the only one
   // that survives a side B that goes on to crash), or finish side B and return it.
   bool failFast = true;
@@ -48,6 +51,9 @@ Figures& Totals();
 void PrintFigures();
 
 // Plays one input in lockstep, adds its figures, and ends the process at the first difference.
+// With FUZZ_TRACE_OUT set to a folder, side A's trace goes to FOLDER/<name>.trace, where name is
+// the last one given to SetTraceName (none: no file).
 void RunInput(const uint8_t* data, size_t size);
+void SetTraceName(std::string name);
 
 }  // namespace fuzz

@@ -1,6 +1,7 @@
 // Runs fuzz inputs through the fuzz target's entry as a plain program: every file named, and
 // every file in every folder named, in name order. The corpus test of the normal builds runs it on
-// tests/fuzz_corpus; it also replays a crash a fuzz run wrote.
+// tests/fuzz_corpus; it also replays a crash a fuzz run wrote. FUZZ_TRACE_OUT=FOLDER writes
+// each input's trace on the real plug-in to FOLDER/<file name without .bin>.trace.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
-      std::fprintf(stderr, "cannot read %s\n", file.c_str());
+      std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
       return 2;
     }
-    std::fprintf(stderr, "input %s (%zu bytes)\n", file.filename().c_str(), bytes.size());
+    std::fprintf(stderr, "input %s (%zu bytes)\n", file.filename().string().c_str(), bytes.size());
     fuzz::SetInputName(file.string());
+    fuzz::SetTraceName(file.stem().string());
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
   fuzz::PrintFigures();

@@ -4,6 +4,8 @@
 //   fuzz_seeded --seeds 1:600                 seeds 1 to 600; fails at the first difference
 //   fuzz_seeded --seeds 37:37 --write DIR     writes seed 37's input to DIR/seed-37.bin, for
 //                                             fuzz_replay (FUZZ_TRACE=1 prints every action)
+//   FUZZ_TRACE_OUT=DIR fuzz_seeded --seeds 1:9  writes each seed's trace on the real plug-in to
+//                                             DIR/seed-N.trace
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,7 @@ bool Write(const std::filesystem::path& folder, uint64_t seed, const std::vector
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-  std::fprintf(stderr, "wrote %s\n", path.c_str());
+  std::fprintf(stderr, "wrote %s\n", path.string().c_str());
   return static_cast<bool>(out);
 }
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     const std::string replay = std::string(argv[0]) + " --seeds " + std::to_string(seed) + ":" +
                                std::to_string(seed) + " --write .";
     fuzz::SetInputName("seed " + std::to_string(seed) + " (" + replay + " writes it)");
+    fuzz::SetTraceName("seed-" + std::to_string(seed));
     fuzz::RunInput(bytes.data(), bytes.size());
   }
   fuzz::PrintFigures();

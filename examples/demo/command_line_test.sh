@@ -1,10 +1,12 @@
 #!/bin/sh
 # The demo's command line: each kind of mistake gets its own message and status 2, values come
 # after a space or an '=', and --window without a display fails at once.
-#   command_line_test.sh DEMO OUTDIR
+#   command_line_test.sh DEMO OUTDIR [RUNNER]   RUNNER starts the program (Wine for the Windows
+#                                              build's demo)
 set -u
 demo=$1
 out=$2
+runner=${3:-}
 rm -rf "$out"
 mkdir -p "$out"
 failed=0
@@ -13,8 +15,9 @@ failed=0
 expect() {
   want=$1 pattern=$2
   shift 2
-  text=$("$demo" "$@" 2>&1)
+  text=$(${runner:+"$runner"} "$demo" "$@" 2>&1)
   status=$?
+  text=$(printf '%s\n' "$text" | tr -d '\r')  # Windows ends its lines with CR LF
   if [ "$status" -ne "$want" ] || ! printf '%s\n' "$text" | grep -Eq -- "$pattern"; then
     echo "blitfield_demo $*: status $status (want $want), output:" >&2
     printf '%s\n' "$text" | head -5 >&2

@@ -117,7 +117,6 @@ TEST_F(KeyMapTest, InsideRunTheMapIsTheSnapshotOfTheFrameStep) {
 }
 
 TEST_F(KeyMapTest, KeyPressedAndReleasedBetweenFramesIsNeverSeen) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().Set(field_, "FrameSpeed", 6);  // 100 ms apart
   std::vector<bool> seen;

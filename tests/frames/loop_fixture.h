@@ -8,14 +8,6 @@
 
 #include "host_fixture.h"
 
-// The virtual clock, input scheduled on it and the injected mouse button exist only with the
-// Win32 stand-in; on Windows the emulator uses the real clock and mouse, so timing cases skip.
-#ifdef _WIN32
-#define REQUIRE_VIRTUAL_CLOCK() GTEST_SKIP() << "needs the emulator's virtual clock"
-#else
-#define REQUIRE_VIRTUAL_CLOCK() static_cast<void>(0)
-#endif
-
 class LoopFixture : public HostTest {
  protected:
   static constexpr int32_t kLeft = 10;

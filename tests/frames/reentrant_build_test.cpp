@@ -20,7 +20,6 @@ constexpr Rgb kRed{255, 0, 0};
 class ReentrantBuildTest : public LoopFixture {};
 
 TEST_F(ReentrantBuildTest, RunInsideARebuildsPaintingLeavesTheScreenShowingTheBackground) {
-  REQUIRE_VIRTUAL_CLOCK();
   const Ref field = OpenField(180, 100);
   const Ref backdrop = Square(50, kRed);
   host().Set(field, "Backdrop", backdrop);

@@ -52,7 +52,6 @@ struct FirstFrameCase {
 class FirstFrameTest : public RunLoopTest, public ::testing::WithParamInterface<FirstFrameCase> {};
 
 TEST_P(FirstFrameTest, ComesAtOnce) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().SetTime(GetParam().startTime);
   host().Set(field_, "FrameSpeed", GetParam().frameSpeed);
@@ -79,7 +78,6 @@ struct IntervalCase {
 class IntervalTest : public RunLoopTest, public ::testing::WithParamInterface<IntervalCase> {};
 
 TEST_P(IntervalTest, FramesStartOneIntervalApart) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().Set(field_, "FrameSpeed", GetParam().frameSpeed);
   RecordFrames(5);
@@ -97,7 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Speeds, IntervalTest,
                                            IntervalCase{6, 100}));
 
 TEST_F(RunLoopTest, SpeedBeyond32BitProductKeepsItsInterval) {
-  REQUIRE_VIRTUAL_CLOCK();
   // 21475 x 100000 does not fit 32 bits; taken wide it is 357916 ms.
   OpenField();
   host().Set(field_, "FrameSpeed", 21475);
@@ -111,7 +108,6 @@ TEST_F(RunLoopTest, SpeedBeyond32BitProductKeepsItsInterval) {
 class EveryPassTest : public RunLoopTest, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(EveryPassTest, ZeroAndNegativeSpeedsGiveAFrameOnEveryPass) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().Set(field_, "FrameSpeed", GetParam());
   RecordFrames(5);
@@ -123,7 +119,6 @@ TEST_P(EveryPassTest, ZeroAndNegativeSpeedsGiveAFrameOnEveryPass) {
 INSTANTIATE_TEST_SUITE_P(Speeds, EveryPassTest, ::testing::Values(0, -1, -21475, INT32_MIN));
 
 TEST_F(RunLoopTest, FrameThatOverrunsIsFollowedAtTheNextPass) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().Set(field_, "FrameSpeed", 2);
   RecordFrames(4, [this](Ref, int n) {
@@ -139,7 +134,6 @@ TEST_F(RunLoopTest, FrameThatOverrunsIsFollowedAtTheNextPass) {
 }
 
 TEST_F(RunLoopTest, NoFrameComesEarlyWhenTheTickCountWraps) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().SetTime(0xFFFFFF00u);
   host().Set(field_, "FrameSpeed", 2);
@@ -154,7 +148,6 @@ TEST_F(RunLoopTest, NoFrameComesEarlyWhenTheTickCountWraps) {
 }
 
 TEST_F(RunLoopTest, FrameSpeedChangedDuringRunActsAtTheNextRun) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().Set(field_, "FrameSpeed", 2);
   RecordFrames(4, [this](Ref self, int n) {
@@ -175,7 +168,6 @@ TEST_F(RunLoopTest, FrameSpeedChangedDuringRunActsAtTheNextRun) {
 // reach their windows one pass apart; an Update that one of them runs between two frames leaves
 // the rate of the loop as it was.
 TEST_F(RunLoopTest, OneMessagePerPassAndUpdateLeavesTheTimingAlone) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().Set(field_, "FrameSpeed", 6);  // 100 ms
   std::vector<DWORD> dispatched;
@@ -255,7 +247,6 @@ struct ClickCase {
 class ClickToStopTest : public RunLoopTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ClickToStopTest, LeftButtonEndsRunOnlyWhenSet) {
-  REQUIRE_VIRTUAL_CLOCK();
   OpenField();
   host().Set(field_, "FrameSpeed", 60);
   host().Set(field_, GetParam().property, GetParam().set);
