@@ -50,8 +50,8 @@ void Count(FieldCells& f, int n) {
 
 std::vector<KeyEvent> DefaultScript() {
   return {
-      {300, VK_RIGHT_, true},  {4000, VK_RIGHT_, false}, {4600, VK_LEFT_, true},
-      {8300, VK_LEFT_, false}, {8400, VK_DOWN_, true},   {9950, VK_DOWN_, false},
+      {300, VK_RIGHT_, true},  {3967, VK_RIGHT_, false}, {4534, VK_LEFT_, true},
+      {8201, VK_LEFT_, false}, {8268, VK_DOWN_, true},   {9785, VK_DOWN_, false},
   };
 }
 
