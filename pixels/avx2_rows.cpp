@@ -1,7 +1,8 @@
 // AVX2 kernels of the depth tables: the plain row copy and the bulk conversions into 32 bits
 // here, the masked copies in avx2_masked8.cpp, avx2_masked24.cpp and avx2_masked32.cpp. Each
 // gives exactly what its portable counterpart gives; it only moves 8 to 32 pixels per step.
-// Built on x86-64 with GCC or Clang; elsewhere only DetectAvx2 (always false) is compiled.
+// Built on x86 (64- and 32-bit) with GCC or Clang; elsewhere only DetectAvx2 (always false) is
+// compiled.
 #include "pixels/avx2_rows.h"
 
 #include "pixels/avx2_common.h"

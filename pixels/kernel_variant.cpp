@@ -8,10 +8,22 @@ namespace {
 
 KernelVariant DecideVariant() {
   if (kGenericPixels) return KernelVariant::kPortable;
-  return HasAvx2() ? KernelVariant::kAvx2 : KernelVariant::kPortable;
+  if (HasAvx2()) return KernelVariant::kAvx2;
+  return HasSse2() ? KernelVariant::kSse2 : KernelVariant::kPortable;
 }
 
 }  // namespace
+
+bool DetectSse2() {
+#if defined(__SSE2__)
+  return true;
+#elif BLITFIELD_SSE2_ROWS
+  __builtin_cpu_init();  // asked while the library loads, perhaps before libgcc's own set-up
+  return __builtin_cpu_supports("sse2");
+#else
+  return false;
+#endif
+}
 
 const KernelVariant kChosenVariant = DecideVariant();
 

@@ -6,9 +6,10 @@
 //
 // The mask row is read 64 bits at a time. Depths 16, 24 and 32 select whole 64-bit words through
 // a table of eight mask bits; with SSE2 depth 8 selects sixteen pixels per step and depth 32
-// four (the AVX2 kernels, pixels/avx2_rows.h, 32 and eight). Depth 8 selects only where the
-// result is plain (every entry in the cube and the source black under the white bits), which is
-// the rule's own result there; elsewhere it goes through the entry tables.
+// four (the AVX2 kernels, pixels/avx2_rows.h, 32 and eight). Where SSE2 is the baseline the
+// portable kernels use it; elsewhere (32-bit x86) the SSE2 column has those steps. Depth 8 selects
+// only where the result is plain (every entry in the cube and the source black under the white
+// bits), which is the rule's own result there; elsewhere it goes through the entry tables.
 #include <array>
 
 #include "pixels/avx2_rows.h"
@@ -17,11 +18,28 @@
 #include "pixels/pixel_rules.h"
 
 #if defined(__SSE2__)
+#define MASKED_SSE2 1
+#define SSE2_TARGET
+#elif BLITFIELD_SSE2_ROWS
+#define MASKED_SSE2 1
+#define SSE2_TARGET __attribute__((target("sse2")))
+#else
+#define MASKED_SSE2 0
+#endif
+
+#if MASKED_SSE2
 #include <emmintrin.h>
 #endif
 
 namespace pixels {
 namespace {
+
+// Whether the portable kernels take the SSE2 steps (SSE2 is the baseline).
+#if defined(__SSE2__)
+constexpr bool kBaselineSse2 = true;
+#else
+constexpr bool kBaselineSse2 = false;
+#endif
 
 // Eight pixels of depth D take D bytes, which is D / 8 words.
 template <int D>
@@ -110,10 +128,10 @@ inline void Masked8(const IndexRopTables& t, uint8_t bits, const uint8_t* s, uin
   for (int k = 0; k < 8; ++k) d[k] = MaskedIndex(t, (bits >> (7 - k)) & 1, d[k], s[k]);
 }
 
-#if defined(__SSE2__)
+#if MASKED_SSE2
 // Sixteen mask bits, the first pixel's in the most significant place, as sixteen bytes: 0xFF
 // where the bit is 1.
-inline __m128i ExpandBits16(uint16_t bits) {
+SSE2_TARGET inline __m128i ExpandBits16(uint16_t bits) {
   __m128i x = _mm_cvtsi32_si128((bits >> 8) | ((bits & 0xFF) << 8));
   x = _mm_unpacklo_epi8(x, x);
   x = _mm_unpacklo_epi16(x, x);
@@ -123,7 +141,7 @@ inline __m128i ExpandBits16(uint16_t bits) {
 }
 
 // Sixteen pixels of depth 8; false (nothing written) where the select would not be the rule's.
-inline bool Select8x16(uint16_t bits, const uint8_t* s, uint8_t* d) {
+SSE2_TARGET inline bool Select8x16(uint16_t bits, const uint8_t* s, uint8_t* d) {
   const __m128i keep = ExpandBits16(bits);
   const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
@@ -136,7 +154,7 @@ inline bool Select8x16(uint16_t bits, const uint8_t* s, uint8_t* d) {
 }
 
 // Four pixels of depth 32 from the top four of `bits`: the kept ones lose their reserved byte.
-inline void Select32x4(unsigned bits, const uint8_t* s, uint8_t* d) {
+SSE2_TARGET inline void Select32x4(unsigned bits, const uint8_t* s, uint8_t* d) {
   const __m128i sel = _mm_setr_epi32(8, 4, 2, 1);
   const __m128i white =
       _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(bits)), sel), sel);
@@ -147,7 +165,9 @@ inline void Select32x4(unsigned bits, const uint8_t* s, uint8_t* d) {
 }
 #endif
 
-void CopyMasked_8_to_8(const MaskedSpans& spans) {
+// Wide: with the SSE2 steps, for a caller built for SSE2.
+template <bool kWide>
+__attribute__((always_inline)) inline void Masked8Rows(const MaskedSpans& spans) {
   const IndexRopTables& t = IndexRops();
   const int64_t n = spans.n;
   for (int64_t row = 0; row < spans.rows; ++row) {
@@ -155,17 +175,23 @@ void CopyMasked_8_to_8(const MaskedSpans& spans) {
     uint8_t* __restrict d = spans.dst + row * spans.dstStride + spans.dx;
     MaskBits mask(spans.mask + row * spans.maskStride, spans.mx, n);
     int64_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-      const uint16_t bits = mask.Pair(i);
-      if (Select8x16(bits, s + i, d + i)) continue;
-      Masked8(t, static_cast<uint8_t>(bits >> 8), s + i, d + i);
-      Masked8(t, static_cast<uint8_t>(bits), s + i + 8, d + i + 8);
+#if MASKED_SSE2
+    if constexpr (kWide) {
+      for (; i + 16 <= n; i += 16) {
+        const uint16_t bits = mask.Pair(i);
+        if (Select8x16(bits, s + i, d + i)) continue;
+        Masked8(t, static_cast<uint8_t>(bits >> 8), s + i, d + i);
+        Masked8(t, static_cast<uint8_t>(bits), s + i + 8, d + i + 8);
+      }
     }
 #endif
     for (; i + 8 <= n; i += 8) Masked8(t, mask.Byte(i), s + i, d + i);
     for (; i < n; ++i) d[i] = MaskedIndex(t, mask.At(i), d[i], s[i]);
   }
+}
+
+void CopyMasked_8_to_8(const MaskedSpans& spans) {
+  Masked8Rows<kBaselineSse2>(spans);
 }
 
 // The last pixels of a row, one at a time.
@@ -182,8 +208,8 @@ void MaskedTail(MaskBits& mask, int64_t i, int64_t n, const uint8_t* s, uint8_t*
   }
 }
 
-template <int D>
-void CopyMaskedWords(const MaskedSpans& spans) {
+template <int D, bool kWide>
+__attribute__((always_inline)) inline void CopyMaskedWords(const MaskedSpans& spans) {
   constexpr int kBytes = D / 8;
   const int64_t n = spans.n;
   for (int64_t row = 0; row < spans.rows; ++row) {
@@ -195,8 +221,8 @@ void CopyMaskedWords(const MaskedSpans& spans) {
       const uint8_t bits = mask.Byte(i);
       uint8_t* dd = d + kBytes * i;
       const uint8_t* ss = s + kBytes * i;
-#if defined(__SSE2__)
-      if constexpr (D == 32) {
+#if MASKED_SSE2
+      if constexpr (D == 32 && kWide) {
         Select32x4(bits >> 4, ss, dd);
         Select32x4(bits & 15u, ss + 16, dd + 16);
         continue;
@@ -212,14 +238,24 @@ void CopyMaskedWords(const MaskedSpans& spans) {
 }
 
 void CopyMasked_16_to_16(const MaskedSpans& spans) {
-  CopyMaskedWords<16>(spans);
+  CopyMaskedWords<16, false>(spans);
 }
 void CopyMasked_24_to_24(const MaskedSpans& spans) {
-  CopyMaskedWords<24>(spans);
+  CopyMaskedWords<24, false>(spans);
 }
 void CopyMasked_32_to_32(const MaskedSpans& spans) {
-  CopyMaskedWords<32>(spans);
+  CopyMaskedWords<32, kBaselineSse2>(spans);
 }
+
+#if BLITFIELD_SSE2_ROWS
+// The SSE2 column: the same kernels with the SSE2 steps, built for SSE2 alone.
+SSE2_TARGET void CopyMasked_8_to_8_Sse2(const MaskedSpans& spans) {
+  Masked8Rows<true>(spans);
+}
+SSE2_TARGET void CopyMasked_32_to_32_Sse2(const MaskedSpans& spans) {
+  CopyMaskedWords<32, true>(spans);
+}
+#endif
 
 // Eight 32-bit pixels packed into the three words of eight 24-bit pixels, the reserved bytes
 // dropped.
@@ -281,10 +317,12 @@ constexpr auto kMaskedPaths = [] {
     return t[DepthSlot(from)][DepthSlot(to)];
   };
   at(1, 1) = {&CopyMasked_1_to_1, nullptr};
-  at(8, 8) = {&CopyMasked_8_to_8, BLITFIELD_AVX2_KERNEL(CopyMasked_8_to_8_Avx2)};
+  at(8, 8) = {&CopyMasked_8_to_8, BLITFIELD_AVX2_KERNEL(CopyMasked_8_to_8_Avx2),
+              BLITFIELD_SSE2_KERNEL(CopyMasked_8_to_8_Sse2)};
   at(16, 16) = {&CopyMasked_16_to_16, nullptr};
   at(24, 24) = {&CopyMasked_24_to_24, BLITFIELD_AVX2_KERNEL(CopyMasked_24_to_24_Avx2)};
-  at(32, 32) = {&CopyMasked_32_to_32, BLITFIELD_AVX2_KERNEL(CopyMasked_32_to_32_Avx2)};
+  at(32, 32) = {&CopyMasked_32_to_32, BLITFIELD_AVX2_KERNEL(CopyMasked_32_to_32_Avx2),
+                BLITFIELD_SSE2_KERNEL(CopyMasked_32_to_32_Sse2)};
   at(32, 24) = {&CopyMasked_32_to_24, BLITFIELD_AVX2_KERNEL(CopyMasked_32_to_24_Avx2)};
   return t;
 }();

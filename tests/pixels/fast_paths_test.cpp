@@ -251,14 +251,15 @@ TEST(FastPaths, ConversionsIntoThirtyTwoBits) {
   }
 }
 
-// The kernels of a table row that this processor runs: the portable one, and the AVX2 one where
-// there is one and the processor has it. Empty for rows without an AVX2 kernel, whose portable
-// one every copy above already runs, and in a build that runs no fast kernel at all.
+// The kernels of a table row that this processor runs: the portable one, and the SSE2 and AVX2
+// ones where there are and the processor has them. Empty for rows with the portable kernel
+// alone, which every copy above already runs, and in a build that runs no fast kernel at all.
 template <class Fn>
-std::vector<std::pair<const char*, Fn>> BothColumns(const pixels::KernelRow<Fn>& row) {
-  if (pixels::kGenericPixels || row.avx2 == nullptr) return {};
+std::vector<std::pair<const char*, Fn>> AllColumns(const pixels::KernelRow<Fn>& row) {
+  if (pixels::kGenericPixels || (row.avx2 == nullptr && row.sse2 == nullptr)) return {};
   std::vector<std::pair<const char*, Fn>> kernels = {{"portable", row.portable}};
-  if (pixels::HasAvx2()) kernels.emplace_back("avx2", row.avx2);
+  if (row.sse2 != nullptr && pixels::HasSse2()) kernels.emplace_back("sse2", row.sse2);
+  if (row.avx2 != nullptr && pixels::HasAvx2()) kernels.emplace_back("avx2", row.avx2);
   return kernels;
 }
 
@@ -266,7 +267,9 @@ TEST(KernelColumns, ChosenOnceForTheProcess) {
 #ifdef BLITFIELD_GENERIC_PIXELS
   EXPECT_EQ(pixels::ChosenVariant(), pixels::KernelVariant::kPortable);
 #else
-  EXPECT_EQ(pixels::ChosenVariant() == pixels::KernelVariant::kAvx2, pixels::HasAvx2());
+  EXPECT_EQ(pixels::ChosenVariant(), pixels::HasAvx2()   ? pixels::KernelVariant::kAvx2
+                                     : pixels::HasSse2() ? pixels::KernelVariant::kSse2
+                                                         : pixels::KernelVariant::kPortable);
 #endif
   // Every pair converts and combines; only one format, or 32 onto 24, has a masked kernel (the
   // fast masked copy converts the others first).
@@ -278,6 +281,7 @@ TEST(KernelColumns, ChosenOnceForTheProcess) {
       EXPECT_EQ(masked.portable != nullptr, from == to || (from == 32 && to == 24));
       if (masked.portable == nullptr) {
         EXPECT_EQ(masked.avx2, nullptr);
+        EXPECT_EQ(masked.sse2, nullptr);
       }
     }
     for (Rop rop : kRops) EXPECT_NE(pixels::CombineKernels(from, rop).portable, nullptr);
@@ -288,7 +292,7 @@ TEST(KernelColumns, MaskedKernelsOfEveryWidth) {
   std::mt19937 rng(38);
   for (int32_t from : kDepths) {
     for (int32_t to : kDepths) {
-      for (auto [column, kernel] : BothColumns(pixels::MaskedKernels(from, to))) {
+      for (auto [column, kernel] : AllColumns(pixels::MaskedKernels(from, to))) {
         for (int32_t w : Widths()) {
           if (w > 300) continue;
           for (const Placement& p : kPlacements) {
@@ -325,7 +329,7 @@ TEST(KernelColumns, ConversionsOfEveryWidth) {
   std::mt19937 rng(39);
   for (int32_t from : kDepths) {
     for (int32_t to : kDepths) {
-      for (auto [column, kernel] : BothColumns(pixels::ConvertKernels(from, to))) {
+      for (auto [column, kernel] : AllColumns(pixels::ConvertKernels(from, to))) {
         for (int32_t w : Widths()) {
           for (const Placement& p : kPlacements) {
             SCOPED_TRACE(testing::Message() << from << "->" << to << " " << column << " w " << w
@@ -347,7 +351,7 @@ TEST(KernelColumns, ConversionsOfEveryWidth) {
 
 TEST(KernelColumns, RowCopiesOfEveryWidth) {
   std::mt19937 rng(40);
-  for (auto [column, kernel] : BothColumns(pixels::kCopyRowsKernels)) {
+  for (auto [column, kernel] : AllColumns(pixels::kCopyRowsKernels)) {
     for (int32_t n = 1; n <= 300; ++n) {
       SCOPED_TRACE(testing::Message() << column << " n " << n);
       Image src = Padded(n, 3, 8, 1);
