@@ -19,6 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+# zlib (the workload's window checksum) linked in too: libz-mingw-w64-dev's libz.a.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # ctest runs the Windows programs through Wine (quiet, in a prefix of the build tree; see the
 # script). A missing Wine makes every test fail.
