@@ -1,6 +1,6 @@
 // Whole frames of the engine through the host emulator, one number each: Update on a 640 x 480
 // field of N workload sprites (32 x 32 discs over a tiled backdrop, priorities in list order)
-// when nothing moves, when every sprite moves, when one sprite moves among still ones, and the
+// when nothing moves, when every sprite moves, when one or k sprites move among still ones, and the
 // collision pass alone (a field with a Collision handler, minus the same frame without one is
 // left to the reader: both are here) with sprites apart and crowded.
 #include <benchmark/benchmark.h>
@@ -116,6 +116,32 @@ void BM_FrameOneMoves(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameOneMoves)->Args({2000, 8});
+
+// k sprites move among N still ones, the movers spaced evenly through the list and taking
+// turns: a frame should cost what the movers and their cascade touch, not a multiple of N.
+// Crowded: the positions over 449 x 449 (the view); spread: over 4096 x 4096, few on the view
+// and few overlapping. Range: k, span of the positions (N = 2000, depth 8).
+void BM_FrameFewMove(benchmark::State& state) {
+  const size_t k = static_cast<size_t>(state.range(0));
+  Field f(2000, 8, false, static_cast<int32_t>(state.range(1)));
+  const size_t stride = f.count() / k;
+  int32_t step = 1;
+  size_t first = 0;
+  for (auto _ : state) {
+    for (size_t j = 0; j < k; ++j) f.Move((first + j * stride) % f.count(), step);
+    f.Update();
+    step = -step;
+    first = (first + 7) % f.count();
+  }
+  state.counters["k"] = static_cast<double>(k);
+}
+BENCHMARK(BM_FrameFewMove)
+    ->Args({1, 449})
+    ->Args({10, 449})
+    ->Args({100, 449})
+    ->Args({1, 4096})
+    ->Args({10, 4096})
+    ->Args({100, 4096});
 
 // The collision pass on still sprites (each frame composes nothing new): far apart, so that
 // no handler runs, and crowded as in the workload. Range: N, span of the positions.

@@ -8,6 +8,9 @@
 //   workload frame DEPTH N      one configuration: one JSON line in the peers' form
 //   workload scroll DEPTH       1-pixel Scroll per frame on a field without sprites
 //   workload render DEPTH N     the field without a Collision handler only (for profiling)
+//   workload movers DEPTH N     k = 1, 10, 100 and N of the N sprites move, the others stay,
+//                               crowded on the view and spread over 4096 x 4096: frame time
+//                               against k (ours only; not a peer configuration)
 //
 // A configuration runs twice, in two hosts one after the other: on a field opened without a
 // Collision handler (no collision set; its frame minus the handler's own motion time is the
@@ -110,18 +113,23 @@ class Lcg {
   uint32_t state_ = 12345;
 };
 
-std::vector<Mover> StartPositions(int n) {
+// Positions over [0, xMax] x [0, yMax].
+std::vector<Mover> Positions(int n, int32_t xMax, int32_t yMax) {
   Lcg lcg;
   std::vector<Mover> sprites(static_cast<size_t>(n));
   for (Mover& s : sprites) {
-    s.x = lcg.Next(kXMax + 1);
-    s.y = lcg.Next(kYMax + 1);
+    s.x = lcg.Next(static_cast<uint32_t>(xMax) + 1);
+    s.y = lcg.Next(static_cast<uint32_t>(yMax) + 1);
     do {
       s.vx = lcg.Next(7) - 3;
       s.vy = lcg.Next(7) - 3;
     } while (s.vx == 0 && s.vy == 0);
   }
   return sprites;
+}
+
+std::vector<Mover> StartPositions(int n) {
+  return Positions(n, kXMax, kYMax);
 }
 
 void Bounce(int32_t* p, int32_t* v, int32_t max) {
@@ -292,22 +300,36 @@ class Field {
 
   void Scroll(int32_t dx, int32_t dy) { host_.Call(field_, "Scroll", {dx, dy}); }
 
+  // Only the sprites at these indices move, within [0, xMax] x [0, yMax].
+  void SetMovers(std::vector<size_t> movers, int32_t xMax, int32_t yMax) {
+    movers_ = std::move(movers);
+    onlyMovers_ = true;
+    xMax_ = xMax;
+    yMax_ = yMax;
+  }
+
  private:
   void Move() {
     if (!moving_) return;
     const double t0 = NowUs();
-    for (Mover& s : sprites_) {
-      Bounce(&s.x, &s.vx, kXMax);
-      Bounce(&s.y, &s.vy, kYMax);
-      if (s.fieldX != nullptr && s.fieldY != nullptr) {
-        *s.fieldX = s.x;
-        *s.fieldY = s.y;
-      } else {
-        host_.Set(s.ref, "X", s.x);
-        host_.Set(s.ref, "Y", s.y);
-      }
+    if (onlyMovers_) {
+      for (size_t i : movers_) Step(sprites_[i]);
+    } else {
+      for (Mover& s : sprites_) Step(s);
     }
     motionUs_ += NowUs() - t0;
+  }
+
+  void Step(Mover& s) {
+    Bounce(&s.x, &s.vx, xMax_);
+    Bounce(&s.y, &s.vy, yMax_);
+    if (s.fieldX != nullptr && s.fieldY != nullptr) {
+      *s.fieldX = s.x;
+      *s.fieldY = s.y;
+    } else {
+      host_.Set(s.ref, "X", s.x);
+      host_.Set(s.ref, "Y", s.y);
+    }
   }
 
   zuno::Host& host_;
@@ -316,6 +338,9 @@ class Field {
   Ref tile_ = nullptr;
   std::array<Ref, 4> pictures_{};
   std::vector<Mover> sprites_;
+  std::vector<size_t> movers_;
+  bool onlyMovers_ = false;
+  int32_t xMax_ = kXMax, yMax_ = kYMax;
   bool moving_ = false;
   double motionUs_ = 0;
   uint32_t count_ = 0;
@@ -506,8 +531,59 @@ int RenderConfiguration(int32_t depth, int n) {
   return 0;
 }
 
+// ---- k movers among N ------------------------------------------------------------------------
+
+constexpr int32_t kSpread = 4096 - kS;  // the spread layout's positions: [0, kSpread]^2
+
+// Median frame time (render only) when k of the n sprites move, spaced evenly through the list.
+double MoversMedian(int32_t depth, int n, int k, bool spread, std::string* faults) {
+  zuno::Host host(BLITFIELD_PLUGIN_PATH, QuietHost());
+  if (!host.Loaded()) {
+    *faults += "load: " + host.LoadError();
+    return 0;
+  }
+  std::vector<double> t;
+  {
+    Field field(host, depth, false);
+    const int32_t xMax = spread ? kSpread : kXMax, yMax = spread ? kSpread : kYMax;
+    field.AddSprites(Positions(n, xMax, yMax));
+    std::vector<size_t> movers;
+    for (int j = 0; j < k; ++j) movers.push_back(static_cast<size_t>(j) * n / k);
+    field.SetMovers(std::move(movers), xMax, yMax);
+    field.FirstFrame();
+    for (int f = 0; f < kFrames; ++f) {
+      double motion = 0;
+      const double us = field.Frame(true, &motion);
+      if (f >= kWarm) t.push_back(us);
+      field.ClearLogs();
+    }
+  }
+  *faults += FaultText(host);
+  return StatsOf(t).median;
+}
+
+// One line per layout and k: the median frame, and its ratio to the frame where all move.
+int MoversConfiguration(int32_t depth, int n) {
+  std::string faults;
+  for (bool spread : {false, true}) {
+    const double all = MoversMedian(depth, n, n, spread, &faults);
+    for (int k : {1, 10, 100, n}) {
+      if (k > n) continue;
+      const double us = k == n ? all : MoversMedian(depth, n, k, spread, &faults);
+      std::printf(
+          "{\"peer\":\"blitfield\",\"variant\":\"movers\",\"layout\":\"%s\",\"depth\":%d,"
+          "\"n\":%d,\"k\":%d,\"render_median_us\":%.1f,\"ratio_to_all_moving\":%.3f}\n",
+          spread ? "spread" : "crowded", depth, n, k, us, all > 0 ? us / all : 0.0);
+      std::fflush(stdout);
+    }
+  }
+  if (!faults.empty()) std::fprintf(stderr, "workload: %s\n", faults.c_str());
+  return faults.empty() ? 0 : 3;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: workload [frame 8|32 N | render 8|32 N | scroll 8|32]\n");
+  std::fprintf(stderr,
+               "usage: workload [frame 8|32 N | render 8|32 N | movers 8|32 N | scroll 8|32]\n");
   return 2;
 }
 
@@ -532,6 +608,10 @@ int main(int argc, char** argv) {
   if (mode == "render" && argc == 4) {
     const int n = std::atoi(argv[3]);
     return n >= 2 ? RenderConfiguration(depth, n) : Usage();
+  }
+  if (mode == "movers" && argc == 4) {
+    const int n = std::atoi(argv[3]);
+    return n >= 2 ? MoversConfiguration(depth, n) : Usage();
   }
   if (mode == "scroll" && argc == 3) return ScrollConfiguration(depth);
   return Usage();
