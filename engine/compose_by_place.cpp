@@ -10,13 +10,16 @@
 //     its record, so the walk writes the record as pass 6 leaves it and marks the cells of its
 //     new place at once; pass 6 then only copies its pixels. Likewise the cells of every place
 //     to restore are marked in the walk: marking only ever sets cells, in any order.
-//   - Pass 3 asks a grid over the drawn rectangles of the sprites that stay for those under
-//     each restored place; setting `changed` does not depend on the order.
-//   - Pass 4 runs the cascade from a work list. The marked set is the closure of the seeds
-//     under "drags along", which does not depend on the order in which sprites are looked at;
-//     a sprite flagged in pass 3 is a seed as the plain pass would find it. The seeds are
-//     marked at once, and only the visible sprites that are not seeds go into a grid of
-//     current rectangles: none when every visible sprite moved.
+//   - Pass 3 puts the places being left in a grid and asks it once for every sprite that stays;
+//     setting `changed` does not depend on the order. A frame in which few sprites moved builds
+//     no grid over all of them.
+//   - Pass 4 runs the cascade. The marked set is the closure of the seeds under "drags along",
+//     which does not depend on the order in which sprites are looked at; a sprite flagged in
+//     pass 3 is a seed as the plain pass would find it. The seeds are marked at once. When the
+//     list is in ascending priority, which the walk checks, one sweep in list order asks each
+//     visible sprite above the first seed once against a grid of the marked ones; otherwise
+//     the visible sprites that are not seeds go into a grid of current rectangles, and the
+//     seeds drag along what they find there: none when every visible sprite moved.
 //   - Pass 5 copies the background under the restored places (every restore copies from the
 //     unchanged tile buffer, so neither their order nor their overlaps matter), pass 6 draws
 //     the marked sprites in list order.
@@ -100,8 +103,11 @@ struct Lists {
   uint32_t* draw;   // sprites to draw (marked); in list order up to `walked`
   uint32_t* stack;  // the cascade's work list
   uint32_t erases = 0, seedCount = 0, draws = 0, walked = 0;
-  bool anyStaying = false;  // a sprite on screen before that keeps its place (pass 3's targets)
-  uint32_t targets = 0;     // visible sprites that only a cascade can mark
+  bool anyStaying = false;    // a sprite on screen before that keeps its place (pass 3's targets)
+  uint32_t targets = 0;       // visible sprites that only a cascade can mark
+  bool ascending = true;      // priorities never fall along the list
+  uint64_t visibleSides = 0;  // the sum of width and height over the visible sprites
+  uint32_t visibles = 0;
 };
 
 // What the walk reads once for every sprite.
@@ -199,7 +205,10 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
   uint32_t* const eraseList = l->erase;
   uint32_t* const drawList = l->draw;
   uint32_t erases = 0, draws = 0, targets = 0;
-  bool anyStaying = false;
+  bool anyStaying = false, ascending = true;
+  uint64_t visibleSides = 0;
+  uint32_t visibles = 0;
+  int32_t lastPriority = INT32_MIN;
   for (uint32_t i = 0; i < n; ++i) {
     PrefetchAhead(items, i, n);
     SpriteData* s = static_cast<SpriteData*>(items[i]);
@@ -232,8 +241,13 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
       Store(&boxes2[i], x, y, x + w, y + h);
       images[i] = image;
       bits |= kVisible;
+      visibleSides += static_cast<uint64_t>(w + h);
+      ++visibles;
     }
-    priority[i] = s->priority;
+    const int32_t pr = s->priority;
+    priority[i] = pr;
+    ascending &= pr >= lastPriority;
+    lastPriority = pr;
     if (erase) {
       // Pass 5 restores from the index; the record's own flag is back at 0 already.
       eraseList[erases++] = i;
@@ -276,11 +290,55 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
   l->walked = draws;
   l->targets = targets;
   l->anyStaying = anyStaying;
+  l->ascending = ascending;
+  l->visibleSides = visibleSides;
+  l->visibles = visibles;
+}
+
+// Sprite k, which stays and lies under a place being left, is changed.
+void Uncovered(BlitfieldState* field, SpriteIndex* ix, Lists* l, uint32_t k) noexcept {
+  ix->flags[k] |= kUncovered;
+  SpriteAt(field, k)->changed = 1;
+  // It was visible, stays and now changed: a seed when it is visible and not yet marked.
+  if ((ix->flags[k] & (kVisible | kMarked)) == kVisible) {
+    l->seeds[l->seedCount++] = k;
+    ix->flags[k] &= ~kTarget;
+    --l->targets;
+  }
+}
+
+// Pass 3 with the places left in a grid, asked once by every sprite that stays. False, having
+// done nothing, without memory for the grid.
+bool UncoverByPlaces(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view) noexcept {
+  const uint32_t n = SpriteCount(field);
+  const WorldRect* const boxes = ix->boxes;
+  uint64_t sides = 0;
+  for (uint32_t e = 0; e < l->erases; ++e) {
+    const WorldRect& b = boxes[l->erase[e]];
+    sides += static_cast<uint64_t>(std::clamp<int64_t>(b.right - b.left, 0, INT32_MAX) +
+                                   std::clamp<int64_t>(b.bottom - b.top, 0, INT32_MAX));
+  }
+  const WorldRect area{view.scrollX, view.scrollY, view.scrollX + view.width,
+                       view.scrollY + view.height};
+  GrowingGrid& places = ix->marks;
+  if (!places.Reset(area, static_cast<int64_t>(sides / (2 * uint64_t{l->erases})), l->erases)) {
+    return false;
+  }
+  for (uint32_t e = 0; e < l->erases; ++e) places.Add(l->erase[e], boxes[l->erase[e]]);
+  for (uint32_t k = 0; k < n; ++k) {
+    if ((ix->flags[k] & kStaying) == 0) continue;
+    const WorldRect box = boxes[k];
+    if (places.Any(box, [&](uint32_t e) { return Overlap(box, boxes[e]); })) {
+      Uncovered(field, ix, l, k);
+    }
+  }
+  return true;
 }
 
 // Pass 3: every sprite that stays and whose drawn place overlaps a restored one is changed.
-void Uncover(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
+void Uncover(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view) noexcept {
   if (l->erases == 0 || !l->anyStaying) return;
+  if (UncoverByPlaces(field, ix, l, view)) return;
   ix->grid.Build(ix->boxes, ix->flags, SpriteCount(field), kStaying);
   for (uint32_t e = 0; e < l->erases; ++e) {
     const WorldRect place = ix->boxes[l->erase[e]];
@@ -288,15 +346,7 @@ void Uncover(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
     // grid forgets it.
     auto done = [&](uint32_t k) { return (ix->flags[k] & kUncovered) != 0; };
     ix->grid.ForEach(place, done, [&](uint32_t k) {
-      if (!Overlap(ix->boxes[k], place)) return;
-      ix->flags[k] |= kUncovered;
-      SpriteAt(field, k)->changed = 1;
-      // It was visible, stays and now changed: a seed when it is visible and not yet marked.
-      if ((ix->flags[k] & (kVisible | kMarked)) == kVisible) {
-        l->seeds[l->seedCount++] = k;
-        ix->flags[k] &= ~kTarget;
-        --l->targets;
-      }
+      if (Overlap(ix->boxes[k], place)) Uncovered(field, ix, l, k);
     });
   }
 }
@@ -324,12 +374,67 @@ void Drain(BlitfieldState* field, SpriteIndex* ix, Lists* l, uint32_t top) noexc
   }
 }
 
+// Pass 4 for a list in ascending priority, from the first sprite on the work list on. What a
+// sprite drags along lies above it, so later in the list: in list order, every marked visible
+// sprite of a lower priority than a target is known when the target is reached, and the target
+// is dragged along when one of them overlaps it. Each target is asked once, against a grid of
+// the marked ones only; sprites of equal priority join it together, as none drags another.
+// False, having done nothing, without memory for the grid.
+bool Sweep(BlitfieldState* field, SpriteIndex* ix, Lists* l, uint32_t first,
+           const View& view) noexcept {
+  const uint32_t n = SpriteCount(field);
+  const WorldRect area{view.scrollX, view.scrollY, view.scrollX + view.width,
+                       view.scrollY + view.height};
+  const int64_t side = static_cast<int64_t>(l->visibleSides / (2 * uint64_t{l->visibles}));
+  GrowingGrid& marks = ix->marks;
+  if (!marks.Reset(area, side, n)) return false;
+  const WorldRect* const boxes = ix->boxes2;
+  const uint8_t* const flags = ix->flags;
+  const int32_t* const priority = ix->priority;
+  constexpr uint8_t kSource = kMarked | kVisible;
+  uint32_t batch = first;  // sprites from here on, of the current priority, wait to join
+  for (uint32_t i = first; i < n; ++i) {
+    const uint8_t f = flags[i];
+    if ((f & kVisible) == 0) continue;
+    if (priority[i] != priority[batch]) {
+      for (; batch < i; ++batch) {
+        if ((flags[batch] & kSource) == kSource) marks.Add(batch, boxes[batch]);
+      }
+    }
+    if ((f & (kTarget | kMarked)) != kTarget) continue;
+    const WorldRect place = boxes[i];
+    if (marks.Any(place, [&](uint32_t k) { return Overlap(boxes[k], place); })) {
+      Mark(field, ix, l, i);
+    }
+  }
+  return true;
+}
+
+// Takes out of the cascade's targets those at or below the lowest priority on the work list:
+// nothing can drag them along. Returns how many targets are left.
+uint32_t TargetsAbove(const BlitfieldState* field, SpriteIndex* ix, const Lists* l,
+                      uint32_t top) noexcept {
+  int32_t lowest = INT32_MAX;
+  for (uint32_t k = 0; k < top; ++k) lowest = std::min(lowest, ix->priority[l->stack[k]]);
+  const uint32_t n = SpriteCount(field);
+  uint32_t targets = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if ((ix->flags[i] & kTarget) == 0) continue;
+    if (ix->priority[i] <= lowest) {
+      ix->flags[i] &= ~kTarget;
+    } else {
+      ++targets;
+    }
+  }
+  return targets;
+}
+
 // Pass 4. The marked set is the closure of the seeds (and of the sprites marked since the last
 // composition) under "drags along". Every seed ends up marked whatever the order, so all are
 // marked first (the walk's own seeds already are); then only the other visible sprites can
-// still be dragged along, and only they go into the grid. When there are none, the seeds are
-// the whole answer.
-void Cascade(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
+// still be dragged along: by the sweep, or from a grid of them. When there are none, the seeds
+// are the whole answer.
+void Cascade(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view) noexcept {
   for (uint32_t k = 0; k < l->seedCount; ++k) {
     const uint32_t i = l->seeds[k];
     if ((ix->flags[i] & kMarked) == 0) Mark(field, ix, l, i);
@@ -341,6 +446,10 @@ void Cascade(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
     if ((ix->flags[i] & kVisible) != 0) l->stack[top++] = i;
   }
   if (top == 0) return;
+  if (l->ascending) {
+    if (Sweep(field, ix, l, *std::min_element(l->stack, l->stack + top), view)) return;
+  }
+  if (TargetsAbove(field, ix, l, top) == 0) return;
   ix->grid.Build(ix->boxes2, ix->flags, SpriteCount(field), kTarget);
   Drain(field, ix, l, top);
 }
@@ -411,8 +520,8 @@ bool ComposeByPlace(BlitfieldState* field, int64_t width, int64_t height) noexce
                   restores ? frame->height : 0};
   Lists l{ix->lists[0], ix->lists[1], ix->lists[2], ix->lists[3]};
   WalkList(field, ix, &l, view);
-  Uncover(field, ix, &l);
-  Cascade(field, ix, &l);
+  Uncover(field, ix, &l, view);
+  Cascade(field, ix, &l, view);
   Restore(field, ix, &l);
   DrawMarked(field, ix, &l);
   return true;

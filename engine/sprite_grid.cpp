@@ -175,4 +175,97 @@ uint32_t SpriteGrid::Query(const WorldRect& box, uint32_t limit, uint32_t* out) 
   return n;
 }
 
+GrowingGrid::~GrowingGrid() {
+  delete[] head_;
+  delete[] next_;
+  delete[] index_;
+  delete[] all_;
+  delete[] wide_;
+}
+
+bool GrowingGrid::Reset(const WorldRect& area, int64_t side, uint32_t count) noexcept {
+  added_ = wideCount_ = entries_ = 0;
+  if (count > capacity_) {
+    delete[] all_;
+    delete[] wide_;
+    all_ = new (std::nothrow) uint32_t[count];
+    wide_ = new (std::nothrow) uint32_t[count];
+    capacity_ = all_ != nullptr && wide_ != nullptr ? count : 0;
+    if (capacity_ == 0) return false;
+  }
+  if (head_ == nullptr) head_ = new (std::nothrow) int32_t[kMaxSide * kMaxSide];
+  cells_ = head_ != nullptr;
+  if (!cells_) return true;
+  const Span p = SpanOf(area);
+  const int64_t spanX = p.x1 - p.x0 + 1, spanY = p.y1 - p.y0 + 1;
+  // The cell side as in SpriteGrid::Build, from the side the caller gives (kept below 2^32).
+  const int64_t want =
+      std::max<int64_t>({8, std::min<int64_t>(side, int64_t{1} << 32),
+                         (spanX + kMaxSide - 1) / kMaxSide, (spanY + kMaxSide - 1) / kMaxSide});
+  shift_ = 3;
+  while ((int64_t{1} << shift_) < want) ++shift_;
+  originX_ = p.x0;
+  originY_ = p.y0;
+  columns_ = ((spanX - 1) >> shift_) + 1;
+  rows_ = ((spanY - 1) >> shift_) + 1;
+  std::fill(head_, head_ + columns_ * rows_, -1);
+  return true;
+}
+
+void GrowingGrid::CellRange(const WorldRect& b, int64_t* c0, int64_t* c1, int64_t* r0,
+                            int64_t* r1) const noexcept {
+  // Clamping keeps the order of points, so two spans that meet still meet in cells.
+  const Span p = SpanOf(b);
+  auto clamp = [](int64_t v, int64_t last) { return std::min(std::max<int64_t>(v, 0), last); };
+  *c0 = clamp(CellOf(p.x0 - originX_, shift_), columns_ - 1);
+  *c1 = clamp(CellOf(p.x1 - originX_, shift_), columns_ - 1);
+  *r0 = clamp(CellOf(p.y0 - originY_, shift_), rows_ - 1);
+  *r1 = clamp(CellOf(p.y1 - originY_, shift_), rows_ - 1);
+}
+
+bool GrowingGrid::Entry(int64_t cell, uint32_t k) noexcept {
+  if (entries_ == entryCapacity_) {
+    if (entryCapacity_ > INT32_MAX / 4) return false;
+    const uint32_t size = std::max<uint32_t>(1024, entryCapacity_ * 2);
+    auto* next = new (std::nothrow) int32_t[size];
+    auto* index = new (std::nothrow) uint32_t[size];
+    if (next == nullptr || index == nullptr) {
+      delete[] next;
+      delete[] index;
+      return false;
+    }
+    std::copy(next_, next_ + entries_, next);
+    std::copy(index_, index_ + entries_, index);
+    delete[] next_;
+    delete[] index_;
+    next_ = next;
+    index_ = index;
+    entryCapacity_ = size;
+  }
+  next_[entries_] = head_[cell];
+  index_[entries_] = k;
+  head_[cell] = static_cast<int32_t>(entries_++);
+  return true;
+}
+
+void GrowingGrid::Add(uint32_t k, const WorldRect& box) noexcept {
+  if (added_ == capacity_) return;
+  all_[added_++] = k;
+  if (!cells_) return;
+  int64_t c0, c1, r0, r1;
+  CellRange(box, &c0, &c1, &r0, &r1);
+  if (c1 - c0 >= kMaxCover || r1 - r0 >= kMaxCover) {
+    wide_[wideCount_++] = k;
+    return;
+  }
+  for (int64_t r = r0; r <= r1; ++r) {
+    for (int64_t c = c0; c <= c1; ++c) {
+      if (!Entry(r * columns_ + c, k)) {
+        cells_ = false;  // from now on answered from all_
+        return;
+      }
+    }
+  }
+}
+
 }  // namespace blitfield

@@ -104,4 +104,67 @@ class SpriteGrid {
   uint32_t endCapacity_ = 0;   // offsets cellEnd_ holds
 };
 
+// A uniform grid that rectangles join one at a time, asked whether any of those in it overlaps
+// a rectangle: for a sweep that tests each rectangle once against the ones before it. Its cells
+// lie over an area; a rectangle beyond it counts in the edge cells, which keeps every pair that
+// overlaps in a common cell. Without memory for the cells it answers from a plain list.
+class GrowingGrid {
+ public:
+  GrowingGrid() = default;
+  ~GrowingGrid();
+  GrowingGrid(const GrowingGrid&) = delete;
+  GrowingGrid& operator=(const GrowingGrid&) = delete;
+
+  // Empties the grid, with cells about `side` pixels wide over `area`, and room for `count`
+  // rectangles. False without memory for them: the grid must not be used.
+  bool Reset(const WorldRect& area, int64_t side, uint32_t count) noexcept;
+
+  // Adds rectangle k, of place `box` (at most `count` of them since Reset).
+  void Add(uint32_t k, const WorldRect& box) noexcept;
+
+  // True when hit(k) holds for a rectangle k in the grid that may overlap `box` (possibly
+  // asking one k more than once).
+  template <typename Hit>
+  bool Any(const WorldRect& box, Hit&& hit) const noexcept {
+    if (!cells_) {
+      for (uint32_t e = 0; e < added_; ++e) {
+        if (hit(all_[e])) return true;
+      }
+      return false;
+    }
+    int64_t c0, c1, r0, r1;
+    CellRange(box, &c0, &c1, &r0, &r1);
+    for (int64_t r = r0; r <= r1; ++r) {
+      for (int64_t c = c0; c <= c1; ++c) {
+        for (int32_t e = head_[r * columns_ + c]; e >= 0; e = next_[e]) {
+          if (hit(index_[e])) return true;
+        }
+      }
+    }
+    for (uint32_t w = 0; w < wideCount_; ++w) {
+      if (hit(wide_[w])) return true;
+    }
+    return false;
+  }
+
+ private:
+  void CellRange(const WorldRect& b, int64_t* c0, int64_t* c1, int64_t* r0,
+                 int64_t* r1) const noexcept;
+  bool Entry(int64_t cell, uint32_t k) noexcept;
+
+  static constexpr int64_t kMaxSide = 64;  // cells per axis at most
+  static constexpr int64_t kMaxCover = 4;  // a rectangle over more cells per axis is "wide"
+
+  bool cells_ = false;  // false: answer from all_
+  int64_t originX_ = 0, originY_ = 0, columns_ = 0, rows_ = 0;
+  int shift_ = 3;
+  int32_t* head_ = nullptr;  // per cell: its last entry, or -1
+  int32_t* next_ = nullptr;  // per entry: the cell's entry before it, or -1
+  uint32_t* index_ = nullptr;
+  uint32_t entries_ = 0, entryCapacity_ = 0;
+  uint32_t* all_ = nullptr;   // every rectangle added, for the answer without cells
+  uint32_t* wide_ = nullptr;  // the wide ones
+  uint32_t added_ = 0, wideCount_ = 0, capacity_ = 0;
+};
+
 }  // namespace blitfield

@@ -22,6 +22,7 @@ struct SpriteIndex {
   bool Reserve(uint32_t n) noexcept;
 
   SpriteGrid grid;
+  GrowingGrid marks;              // for a sweep that adds what it marks
   ScratchArray<WorldRect> boxes;  // the first set of rectangles and which are present
   ScratchArray<uint8_t> present;
   ScratchArray<WorldRect> boxes2;  // a second set, for a second grid build in the same frame

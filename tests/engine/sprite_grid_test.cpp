@@ -1,7 +1,7 @@
 // SpriteGrid against a full scan: every indexed rectangle that the overlap test pairs with a
 // query rectangle is answered (once by Query, at least once by ForEach), whatever the sizes,
 // places and gaps, rectangles of no or negative width included; absent rectangles never are;
-// ForEach forgets what its drop test holds for.
+// ForEach forgets what its drop test holds for. GrowingGrid against a full scan as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +94,44 @@ TEST(SpriteGrid, ForEachForgetsWhatItDrops) {
       WorldRect{INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4},
       [](uint32_t) { return false; }, [&](uint32_t k) { all.insert(k); });
   EXPECT_EQ(all.size(), n);
+}
+
+// GrowingGrid: after every Add, Any finds an overlap exactly when a full scan of the added
+// rectangles does, whether the grid's area covers them, lies inside them or far from them, and
+// with a cell side given too small, too large or negative; a Reset forgets everything.
+TEST(GrowingGrid, AnyFindsAnOverlapLikeAFullScan) {
+  const WorldRect areas[] = {{-100, -50, 500, 350},
+                             {100, 100, 140, 120},
+                             {5000, 0, 5640, 480},
+                             {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                             {0, 0, 0, 0}};
+  blitfield::GrowingGrid grid;
+  uint32_t seed = 1;
+  for (const WorldRect& area : areas) {
+    for (int64_t side : {int64_t{-7}, int64_t{1}, int64_t{24}, int64_t{1} << 40}) {
+      SCOPED_TRACE(testing::Message()
+                   << "area " << area.left << "," << area.top << " side " << side);
+      std::mt19937 rng(++seed);
+      const std::vector<WorldRect> boxes = Boxes(rng, 200);
+      const std::vector<WorldRect> queries = Boxes(rng, 40);
+      ASSERT_TRUE(grid.Reset(area, side, 200));
+      for (uint32_t k = 0; k < boxes.size(); ++k) {
+        grid.Add(k, boxes[k]);
+        if (k % 7 != 0) continue;
+        for (const WorldRect& q : queries) {
+          bool scan = false;
+          for (uint32_t j = 0; j <= k; ++j) scan = scan || Overlap(boxes[j], q);
+          const bool got = grid.Any(q, [&](uint32_t j) {
+            EXPECT_LE(j, k) << "answered one not added";
+            return Overlap(boxes[j], q);
+          });
+          ASSERT_EQ(got, scan) << "after " << k + 1 << " added";
+        }
+      }
+    }
+  }
+  ASSERT_TRUE(grid.Reset(areas[0], 8, 1));
+  EXPECT_FALSE(grid.Any(areas[0], [](uint32_t) { return true; }));
 }
 
 }  // namespace
