@@ -49,7 +49,8 @@ struct Scene {
   std::vector<void*> list;
   std::vector<uint8_t> cells;
 
-  Scene(uint32_t seed, int count) {
+  // `ascending`: priorities in list order, as the list keeps them; else in no order at all.
+  Scene(uint32_t seed, int count, bool ascending) {
     std::mt19937 rng(seed);
     frame = Noise(kWidth, kHeight, rng);
     tiles = Noise(kWidth + 128, kHeight + 128, rng);
@@ -81,7 +82,7 @@ struct Scene {
       s.y = distant ? static_cast<int32_t>(rng() % 2000) - 1000
                     : cy[k] + static_cast<int32_t>(rng() % 61) - 30;
       priority += static_cast<int32_t>(rng() % 3);  // ascending, with ties
-      s.priority = priority;
+      s.priority = ascending ? priority : static_cast<int32_t>(rng() % 9) - 4;
       s.image = rng() % 12 == 0 ? nullptr : images[rng() % images.size()].get();
       // Where it was drawn: often where it is, else nearby or with another image's size.
       const OffscreenImage* drawn = images[rng() % images.size()].get();
@@ -126,10 +127,10 @@ void ExpectSame(const Scene& a, const Scene& b) {
 
 // Several frames in a row, each from what the last left, with some sprites moved between them
 // (one in `share` of them, or all when share is 1).
-void ComposeBothWays(int count, uint32_t share) {
+void ComposeBothWays(int count, uint32_t share, bool ascending = true) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << count << " sprites");
-    Scene plain(seed, count), byPlace(seed, count);
+    Scene plain(seed, count, ascending), byPlace(seed, count, ascending);
     std::mt19937 rng(seed * 7919);
     for (int frame = 0; frame < 4; ++frame) {
       SCOPED_TRACE(testing::Message() << "frame " << frame);
@@ -163,6 +164,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ComposeByPlace, testing::Values(0, 1, 2, 7, 40, 
 // places (and on a frame of a width that is not a multiple of 64 columns).
 TEST(ComposeByPlaceCrowd, RestoresTheUnionOfThePlacesExactly) {
   for (int count : {40, 200, 900}) ComposeBothWays(count, 1);
+}
+
+// A list whose priorities are out of order takes the cascade that does not rely on their order;
+// it must still give the plain passes' result.
+TEST(ComposeByPlaceUnordered, GivesThePlainPassesResult) {
+  for (int count : {7, 40, 300}) ComposeBothWays(count, 3, false);
 }
 
 }  // namespace
