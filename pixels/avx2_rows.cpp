@@ -94,6 +94,45 @@ AVX2_TARGET void Convert_8_to_32_Avx2(const uint8_t* row, int64_t sx, uint8_t* t
 
 namespace {
 
+// Eight 16-bit pixels as eight 32-bit ones, as the portable kernel widens them: each 5-bit
+// channel at the top of its byte, its top three bits repeated below, bit 15 dropped.
+AVX2_TARGET inline void Widen16Step(const uint8_t* s, uint8_t* d) {
+  const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+  const __m256i red = _mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x7C00)), 9);
+  const __m256i green = _mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x3E0)), 6);
+  const __m256i blue = _mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x1F)), 3);
+  const __m256i x = _mm256_or_si256(_mm256_or_si256(red, green), blue);
+  const __m256i low = _mm256_and_si256(_mm256_srli_epi32(x, 5), _mm256_set1_epi32(0x070707));
+  Store(d, _mm256_or_si256(x, low));
+}
+
+}  // namespace
+
+AVX2_TARGET void Convert_16_to_32_Avx2(const uint8_t* row, int64_t sx, uint8_t* to, int64_t ox,
+                                       int64_t n) {
+  // Sixteen pixels per step in two halves, the last step ending at the span's end; spans of 8
+  // to 15 pixels in two halves that overlap.
+  if (n < 8) {
+    Convert_16_to_32(row, sx, to, ox, n);
+    return;
+  }
+  const uint8_t* src = row + 2 * sx;
+  uint8_t* out = to + 4 * ox;
+  if (n < 16) {
+    Widen16Step(src, out);
+    Widen16Step(src + 2 * (n - 8), out + 4 * (n - 8));
+    return;
+  }
+  for (int64_t i = 0;; i += 16) {
+    if (i > n - 16) i = n - 16;
+    Widen16Step(src + 2 * i, out + 4 * i);
+    Widen16Step(src + 2 * i + 16, out + 4 * i + 32);
+    if (i == n - 16) break;
+  }
+}
+
+namespace {
+
 // Pixels i to i + 7 of a 24-bit span into 32 bits, pixels 4-7 read from `second` bytes on.
 AVX2_TARGET inline void Spread24Step(const uint8_t* src, uint8_t* out, int64_t i, int64_t second,
                                      __m256i order) {

@@ -142,6 +142,8 @@ template <int From, int To>
 constexpr KernelRow<ConvertRowFn> Row() {
   if constexpr (From == 8 && To == 32) {
     return {&Convert_8_to_32, BLITFIELD_AVX2_KERNEL(Convert_8_to_32_Avx2)};
+  } else if constexpr (From == 16 && To == 32) {
+    return {&Convert_16_to_32, BLITFIELD_AVX2_KERNEL(Convert_16_to_32_Avx2)};
   } else if constexpr (From == 24 && To == 32) {
     return {&Convert_24_to_32, BLITFIELD_AVX2_KERNEL(Convert_24_to_32_Avx2)};
   } else if constexpr (From == 32 && To == 24) {

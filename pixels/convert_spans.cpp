@@ -1,7 +1,7 @@
-// Word-wide conversions for the three spans that every frame moves in bulk: depth 8 to 32 (an
-// 8-bit view into the 32-bit window), 24 to 32 (the view of a field of depth 32 into the window)
-// and 32 to 24 (a 32-bit sprite into a 24-bit frame buffer). Each gives exactly what the
-// per-pixel rule gives; they only move more pixels per step.
+// Word-wide conversions for the spans that every frame moves in bulk: depth 8 to 32 (an 8-bit
+// view into the 32-bit window), 16 to 32 (a 16-bit view into the window), 24 to 32 (the view of
+// a field of depth 32 into the window) and 32 to 24 (a 32-bit sprite into a 24-bit frame
+// buffer). Each gives exactly what the per-pixel rule gives; they only move more pixels per step.
 //
 // These are the portable kernels: depth 8 to 32 two pixels per step through the table, the
 // others four. The AVX2 ones (pixels/avx2_rows.cpp) go 8 or 16 pixels per step.
@@ -20,6 +20,15 @@ inline uint32_t Load32(const uint8_t* p) {
 }
 inline void Store32(uint8_t* p, uint32_t v) {
   std::memcpy(p, &v, 4);
+}
+
+// Two 16-bit pixels, in the low 16 bits of each half of `pair`, as two 32-bit ones: each 5-bit
+// channel at the top of its byte, its top three bits repeated below (the widening of 5 bits to
+// 8); bit 15 of each pixel dropped.
+inline uint64_t Widen16Pair(uint64_t pair) {
+  const uint64_t x = ((pair & 0x00007C0000007C00) << 9) | ((pair & 0x000003E0000003E0) << 6) |
+                     ((pair & 0x0000001F0000001F) << 3);
+  return x | ((x >> 5) & 0x0007070700070707);
 }
 
 constexpr uint32_t CubeRaw(uint32_t i) {
@@ -42,6 +51,25 @@ void Convert_8_to_32(const uint8_t* row, int64_t sx, uint8_t* to, int64_t ox, in
     std::memcpy(out + 4 * i, &pair, 8);
   }
   for (; i < n; ++i) Store32(out + 4 * i, kTable[src[i]]);
+}
+
+// Four 16-bit pixels are one word in, two out: each pair widened in the two halves of a word.
+void Convert_16_to_32(const uint8_t* row, int64_t sx, uint8_t* to, int64_t ox, int64_t n) {
+  const uint8_t* src = row + 2 * sx;
+  uint8_t* out = to + 4 * ox;
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t w;
+    std::memcpy(&w, src + 2 * i, 8);
+    const uint64_t low = Widen16Pair((w & 0xFFFF) | ((w & 0xFFFF0000) << 16));
+    const uint64_t high = Widen16Pair(((w >> 32) & 0xFFFF) | ((w >> 48) << 32));
+    std::memcpy(out + 4 * i, &low, 8);
+    std::memcpy(out + 4 * i + 8, &high, 8);
+  }
+  for (; i < n; ++i) {
+    const uint8_t* s = src + 2 * i;
+    Store32(out + 4 * i, static_cast<uint32_t>(Widen16Pair(s[0] | (uint32_t{s[1]} << 8))));
+  }
 }
 
 // Four pixels are twelve bytes: three words in, four out, and back.

@@ -61,6 +61,7 @@ inline MaskedRowFn MaskedPath(int32_t from, int32_t to) {
 
 // The portable kernels of the conversions that every frame moves in bulk (convert_spans.cpp).
 void Convert_8_to_32(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n);
+void Convert_16_to_32(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n);
 void Convert_24_to_32(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n);
 void Convert_32_to_24(const uint8_t* src, int64_t sx, uint8_t* out, int64_t ox, int64_t n);
 

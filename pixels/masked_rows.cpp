@@ -6,10 +6,11 @@
 //
 // The mask row is read 64 bits at a time. Depths 16, 24 and 32 select whole 64-bit words through
 // a table of eight mask bits; with SSE2 depth 8 selects sixteen pixels per step and depth 32
-// four (the AVX2 kernels, pixels/avx2_rows.h, 32 and eight). Where SSE2 is the baseline the
-// portable kernels use it; elsewhere (32-bit x86) the SSE2 column has those steps. Depth 8 selects
-// only where the result is plain (every entry in the cube and the source black under the white
-// bits), which is the rule's own result there; elsewhere it goes through the entry tables.
+// four (the AVX2 kernels, pixels/avx2_rows.h, 32 and eight; theirs for depth 16 takes 32). Where
+// SSE2 is the baseline the portable kernels use it; elsewhere (32-bit x86) the SSE2 column has
+// those steps. Depth 8 selects only where the result is plain (every entry in the cube and the
+// source black under the white bits), which is the rule's own result there; elsewhere it goes
+// through the entry tables.
 #include <array>
 
 #include "pixels/avx2_rows.h"
@@ -319,7 +320,7 @@ constexpr auto kMaskedPaths = [] {
   at(1, 1) = {&CopyMasked_1_to_1, nullptr};
   at(8, 8) = {&CopyMasked_8_to_8, BLITFIELD_AVX2_KERNEL(CopyMasked_8_to_8_Avx2),
               BLITFIELD_SSE2_KERNEL(CopyMasked_8_to_8_Sse2)};
-  at(16, 16) = {&CopyMasked_16_to_16, nullptr};
+  at(16, 16) = {&CopyMasked_16_to_16, BLITFIELD_AVX2_KERNEL(CopyMasked_16_to_16_Avx2)};
   at(24, 24) = {&CopyMasked_24_to_24, BLITFIELD_AVX2_KERNEL(CopyMasked_24_to_24_Avx2)};
   at(32, 32) = {&CopyMasked_32_to_32, BLITFIELD_AVX2_KERNEL(CopyMasked_32_to_32_Avx2),
                 BLITFIELD_SSE2_KERNEL(CopyMasked_32_to_32_Sse2)};

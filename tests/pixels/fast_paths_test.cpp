@@ -234,7 +234,7 @@ TEST(FastPaths, ClippedMaskedSprites) {
 
 TEST(FastPaths, ConversionsIntoThirtyTwoBits) {
   std::mt19937 rng(35);
-  for (int32_t from : {8, 24}) {
+  for (int32_t from : {8, 16, 24}) {
     for (int32_t w : Widths()) {
       for (const Placement& p : kPlacements) {
         SCOPED_TRACE(testing::Message() << from << " w " << w << " sx " << p.sx << " dx " << p.dx);
