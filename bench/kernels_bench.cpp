@@ -1,11 +1,11 @@
 // The pixel kernels behind one frame of the sprite workload, each in the form the engine calls
-// it: the whole view copied to the 32-bit window (from depth 8 and from depth 24, which is what a
-// field of Depth 32 composes in), a workload sprite drawn through its mask (8 onto 8, 32 onto
-// 24), a sprite's place restored from the tile buffer, the 1-pixel shift of a scroll, and the
-// mask test of the collision pass at random offsets. One number per kernel: time per call;
-// the *Cached, *Widths and *AtEdges cases keep the stores in the first-level cache, so they show
-// the routines' own cost (and their narrow paths), and BM_ScreenCopyMemcpy is the floor of
-// BM_ScreenCopy.
+// it: the whole view copied to the 32-bit window (from depths 8 and 16, and from depth 24, which is
+// what a field of Depth 32 composes in), a workload sprite drawn through its mask (8 onto 8, 16
+// onto 16, 32 onto 24), a sprite's place restored from the tile buffer, the 1-pixel shift of a
+// scroll, and the mask test of the collision pass at random offsets. One number per kernel: time
+// per call; the *Cached, *Widths and *AtEdges cases keep the stores in the first-level cache, so
+// they show the routines' own cost (and their narrow paths), and BM_ScreenCopyMemcpy is the floor
+// of BM_ScreenCopy.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -81,7 +81,7 @@ void BM_ScreenCopy(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 4);
 }
-BENCHMARK(BM_ScreenCopy)->Arg(8)->Arg(24);
+BENCHMARK(BM_ScreenCopy)->Arg(8)->Arg(16)->Arg(24);
 
 // The floor for BM_ScreenCopy: the window's bytes moved by memcpy.
 void BM_ScreenCopyMemcpy(benchmark::State& state) {
@@ -107,7 +107,7 @@ void BM_ScreenCopyCell(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_ScreenCopyCell)->Arg(8)->Arg(24);
+BENCHMARK(BM_ScreenCopyCell)->Arg(8)->Arg(16)->Arg(24);
 
 // Range: source depth, destination depth.
 void BM_SpriteMasked(benchmark::State& state) {
@@ -124,7 +124,12 @@ void BM_SpriteMasked(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_SpriteMasked)->Args({8, 8})->Args({32, 24})->Args({24, 24})->Args({32, 32});
+BENCHMARK(BM_SpriteMasked)
+    ->Args({8, 8})
+    ->Args({16, 16})
+    ->Args({32, 24})
+    ->Args({24, 24})
+    ->Args({32, 32});
 
 // The same into a 96 x 96 frame that stays in the first-level cache: the kernel's own cost.
 void BM_SpriteMaskedCached(benchmark::State& state) {
@@ -156,7 +161,7 @@ void BM_RestorePlace(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_RestorePlace)->Arg(8)->Arg(24);
+BENCHMARK(BM_RestorePlace)->Arg(8)->Arg(16)->Arg(24);
 
 // The same between two 96 x 96 stores that stay in the first-level cache: the copy's own cost.
 void BM_RestorePlaceCached(benchmark::State& state) {
