@@ -7,7 +7,8 @@
 //   workload                    every configuration: depth 8 and 32, N = 100, 500, 2000, 10000
 //   workload frame DEPTH N      one configuration: one JSON line in the peers' form
 //   workload scroll DEPTH       1-pixel Scroll per frame on a field without sprites
-//   workload render DEPTH N     the field without a Collision handler only (for profiling)
+//   workload render DEPTH N     the field without a Collision handler only (for profiling);
+//                               render and movers also take depth 16, which no peer has
 //   workload movers DEPTH N     k = 1, 10, 100 and N of the N sprites move, the others stay,
 //                               crowded on the view and spread over 4096 x 4096: frame time
 //                               against k (ours only; not a peer configuration)
@@ -582,8 +583,9 @@ int MoversConfiguration(int32_t depth, int n) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: workload [frame 8|32 N | render 8|32 N | movers 8|32 N | scroll 8|32]\n");
+  std::fprintf(
+      stderr,
+      "usage: workload [frame 8|32 N | render 8|16|32 N | movers 8|16|32 N | scroll 8|32]\n");
   return 2;
 }
 
@@ -600,7 +602,9 @@ int main(int argc, char** argv) {
   }
   const std::string mode = argv[1];
   const int32_t depth = argc > 2 ? std::atoi(argv[2]) : 0;
-  if (depth != 8 && depth != 32) return Usage();
+  // Depth 16 is ours alone: no peer values to check, so only the modes that check none take it.
+  const bool ours = mode == "render" || mode == "movers";
+  if (depth != 8 && depth != 32 && !(ours && depth == 16)) return Usage();
   if (mode == "frame" && argc == 4) {
     const int n = std::atoi(argv[3]);
     return n >= 2 ? FrameConfiguration(depth, n) : Usage();
