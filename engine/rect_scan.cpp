@@ -50,11 +50,10 @@ RECT_SCAN_AVX2 inline uint32_t FourBits(const SpriteData* const* record, const i
   const __m256i d = _mm256_add_epi32(_mm256_sub_epi32(xy, at), sizes);
   const __m256i limit = _mm256_add_epi32(extent, sizes);
   const __m256i ok = _mm256_cmpeq_epi32(_mm256_min_epu32(d, limit), d);
-  // Bits 2k and 2k + 1: x and y of partner k; both must pass.
-  auto m = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
-  m = m & (m >> 1) & 0x55u;
-  m = (m | (m >> 1)) & 0x33u;
-  return (m | (m >> 2)) & 0x0Fu;
+  // Lane k holds x in its low half and y in its high half: both pass when the high half of
+  // ok & (ok << 32) is set, whose sign bit is lane k's bit.
+  const __m256i both = _mm256_and_si256(ok, _mm256_slli_epi64(ok, 32));
+  return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(both)));
 }
 
 RECT_SCAN_AVX2 int64_t LastAvx2(const SpriteData* const* record, const int32_t* size,
