@@ -1,8 +1,8 @@
 // The shared tile picture and the leases that hand it out.
 #include "gfx/tile_picture.h"
 
-#include "platform/win32.h"
 #include "hostapi/host_entries.h"
+#include "platform/win32.h"
 
 namespace blitfield {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "hostapi/host_interface.h"
 #include "pixels/pixels.h"
 #include "platform/win32.h"
-#include "hostapi/host_interface.h"
 
 namespace reference {
 

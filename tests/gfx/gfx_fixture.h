@@ -13,9 +13,9 @@
 #include "gfx/offscreen_image.h"
 #include "gfx/tile_picture.h"
 #include "host_fixture.h"
-#include "pixels/pixels.h"
 #include "hostapi/host_entries.h"
 #include "hostapi/host_entry_cache.h"
+#include "pixels/pixels.h"
 
 // The emulator's resolver: its entries reach whichever Host is current, so the library's code
 // linked into the test can talk to the same host as the loaded plug-in.

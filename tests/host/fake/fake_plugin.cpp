@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win32.h"
 #include "hostapi/host_interface.h"
+#include "platform/win32.h"
 
 #if defined(_WIN32)
 #define FAKE_EXPORT __declspec(dllexport)
