@@ -1,8 +1,10 @@
 // Scratch storage for the passes that refill their arrays every frame: an array that grows
-// without throwing and frees itself. Growing keeps no contents (every user refills what it
-// reads), so a failed Reserve leaves the old room as it was and the caller takes its null path.
+// without throwing and frees itself. Reserve keeps no contents (every user refills what it
+// reads); ReserveKeeping keeps the first elements, for arrays filled while they grow. A failed
+// growth leaves the old room as it was and the caller takes its null path.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 
@@ -17,11 +19,15 @@ class ScratchArray {
   ScratchArray& operator=(const ScratchArray&) = delete;
 
   // Room for at least `n` elements (their values unspecified); false when memory runs out.
-  bool Reserve(size_t n) noexcept {
+  bool Reserve(size_t n) noexcept { return ReserveKeeping(n, 0); }
+
+  // As Reserve, and the first `keep` elements (keep <= capacity()) keep their values.
+  bool ReserveKeeping(size_t n, size_t keep) noexcept {
     if (n <= capacity_) return true;
     if (n > kMaxElements) return false;  // the byte count would not fit in size_t
     T* fresh = new (std::nothrow) T[n];
     if (fresh == nullptr) return false;
+    std::copy(data_, data_ + keep, fresh);
     delete[] data_;
     data_ = fresh;
     capacity_ = n;

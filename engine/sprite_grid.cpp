@@ -175,26 +175,13 @@ uint32_t SpriteGrid::Query(const WorldRect& box, uint32_t limit, uint32_t* out) 
   return n;
 }
 
-GrowingGrid::~GrowingGrid() {
-  delete[] head_;
-  delete[] next_;
-  delete[] index_;
-  delete[] all_;
-  delete[] wide_;
-}
-
 bool GrowingGrid::Reset(const WorldRect& area, int64_t side, uint32_t count) noexcept {
   added_ = wideCount_ = entries_ = 0;
   if (count > capacity_) {
-    delete[] all_;
-    delete[] wide_;
-    all_ = new (std::nothrow) uint32_t[count];
-    wide_ = new (std::nothrow) uint32_t[count];
-    capacity_ = all_ != nullptr && wide_ != nullptr ? count : 0;
+    capacity_ = all_.Reserve(count) && wide_.Reserve(count) ? count : 0;
     if (capacity_ == 0) return false;
   }
-  if (head_ == nullptr) head_ = new (std::nothrow) int32_t[kMaxSide * kMaxSide];
-  cells_ = head_ != nullptr;
+  cells_ = head_.Reserve(kMaxSide * kMaxSide);
   if (!cells_) return true;
   const Span p = SpanOf(area);
   const int64_t spanX = p.x1 - p.x0 + 1, spanY = p.y1 - p.y0 + 1;
@@ -208,7 +195,7 @@ bool GrowingGrid::Reset(const WorldRect& area, int64_t side, uint32_t count) noe
   originY_ = p.y0;
   columns_ = ((spanX - 1) >> shift_) + 1;
   rows_ = ((spanY - 1) >> shift_) + 1;
-  std::fill(head_, head_ + columns_ * rows_, -1);
+  std::fill(head_.data(), head_.data() + columns_ * rows_, -1);
   return true;
 }
 
@@ -227,19 +214,9 @@ bool GrowingGrid::Entry(int64_t cell, uint32_t k) noexcept {
   if (entries_ == entryCapacity_) {
     if (entryCapacity_ > INT32_MAX / 4) return false;
     const uint32_t size = std::max<uint32_t>(1024, entryCapacity_ * 2);
-    auto* next = new (std::nothrow) int32_t[size];
-    auto* index = new (std::nothrow) uint32_t[size];
-    if (next == nullptr || index == nullptr) {
-      delete[] next;
-      delete[] index;
+    if (!next_.ReserveKeeping(size, entries_) || !index_.ReserveKeeping(size, entries_)) {
       return false;
     }
-    std::copy(next_, next_ + entries_, next);
-    std::copy(index_, index_ + entries_, index);
-    delete[] next_;
-    delete[] index_;
-    next_ = next;
-    index_ = index;
     entryCapacity_ = size;
   }
   next_[entries_] = head_[cell];

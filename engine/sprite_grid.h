@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "engine/place_rules.h"
+#include "engine/scratch_array.h"
 
 namespace blitfield {
 
@@ -111,7 +112,6 @@ class SpriteGrid {
 class GrowingGrid {
  public:
   GrowingGrid() = default;
-  ~GrowingGrid();
   GrowingGrid(const GrowingGrid&) = delete;
   GrowingGrid& operator=(const GrowingGrid&) = delete;
 
@@ -158,12 +158,12 @@ class GrowingGrid {
   bool cells_ = false;  // false: answer from all_
   int64_t originX_ = 0, originY_ = 0, columns_ = 0, rows_ = 0;
   int shift_ = 3;
-  int32_t* head_ = nullptr;  // per cell: its last entry, or -1
-  int32_t* next_ = nullptr;  // per entry: the cell's entry before it, or -1
-  uint32_t* index_ = nullptr;
+  ScratchArray<int32_t> head_;  // per cell: its last entry, or -1
+  ScratchArray<int32_t> next_;  // per entry: the cell's entry before it, or -1
+  ScratchArray<uint32_t> index_;
   uint32_t entries_ = 0, entryCapacity_ = 0;
-  uint32_t* all_ = nullptr;   // every rectangle added, for the answer without cells
-  uint32_t* wide_ = nullptr;  // the wide ones
+  ScratchArray<uint32_t> all_;   // every rectangle added, for the answer without cells
+  ScratchArray<uint32_t> wide_;  // the wide ones
   uint32_t added_ = 0, wideCount_ = 0, capacity_ = 0;
 };
 

@@ -22,6 +22,16 @@ TEST(ScratchArray, GrowsOnlyWhenAskedForMore) {
   EXPECT_GE(a.capacity(), 100u);
 }
 
+TEST(ScratchArray, ReserveKeepingKeepsTheFirstElements) {
+  ScratchArray<uint32_t> a;
+  ASSERT_TRUE(a.Reserve(4));
+  for (uint32_t i = 0; i < 4; ++i) a[i] = 10 + i;
+  ASSERT_TRUE(a.ReserveKeeping(1000, 3));
+  EXPECT_GE(a.capacity(), 1000u);
+  EXPECT_EQ(a[0], 10u);
+  EXPECT_EQ(a[2], 12u);
+}
+
 TEST(ScratchArray, RefusedRoomKeepsTheOldOne) {
   ScratchArray<uint64_t> a;
   ASSERT_TRUE(a.Reserve(16));
