@@ -3,20 +3,19 @@
 # built for 32-bit Windows (preset mingw-i686: blitfield.dll and the emulator, run under Wine)
 # and for this system (preset release), every run pinned to one core, in paired repetitions
 # (for each repetition, depth and N: the DLL's run, then the x86-64 one right after). Prints,
-# per depth and N, the ratios DLL / x86-64 of the render and collision-pass medians: the median
-# of the per-repetition ratios and their range.
+# per depth and N, the ratios DLL / x86-64 of the medians of the render, the render minus the
+# window BitBlt and the collision pass: the median of the per-repetition ratios and their range.
 #
 #   bench/dll_speed.sh               CPU=1 REPS=5 NS="100 500 2000" DEPTHS="8 32"
 #   OUT=dir                          where the builds and results go (default: a new temporary
 #                                    folder); WIN_BUILD=dir NATIVE_BUILD=dir to reuse builds
 #
 # The DLL's render time holds the time inside Wine's BitBlt onto the window, which is the
-# system's, not the plug-in's (the x86-64 build copies onto the Win32 stand-in's window). Each
-# repetition also runs bench/screen_copy on both, which times that BitBlt alone, cell by cell
-# as the field copies; the table shows the render ratio with Wine's window copy taken out of the
-# DLL's side as well (its render minus the copied pixels at screen_copy's cost per pixel; the
-# x86-64 side keeps its copy). screen_copy's copy runs in a loop of its own, which Wine serves
-# faster than the copies inside a frame, so the ratio without it is an upper bound.
+# system's, not the plug-in's. workload times it, frame by frame, through a wrapper on the
+# plug-in's own import of BitBlt (bench/blit_timer.cpp; on x86-64 the same on the Win32
+# stand-in's BitBlt), so the table shows the render both with and without each build's window
+# BitBlt. Every row's check values (collision counts, their FNV, the window's CRC-32) are held
+# against WORKLOAD.md's table (WORKLOAD=path; default the peers' copy).
 #
 # stdout: workload's JSON lines, each with "build" ("dll" or "x86-64") and "rep", then the table
 # (lines that do not start with "{"); both also in OUT/dll_speed.jsonl and OUT/dll_speed.md.
@@ -31,6 +30,7 @@ CPU=${CPU:-1}
 REPS=${REPS:-5}
 NS=${NS:-"100 500 2000"}
 DEPTHS=${DEPTHS:-"8 32"}
+WORKLOAD=${WORKLOAD:-${PEERS:-/work/shared/peers}/WORKLOAD.md}
 PIN="taskset -c $CPU"
 mkdir -p "$OUT" "$WIN_BUILD" "$NATIVE_BUILD"
 OUT=$(cd "$OUT" && pwd)
@@ -38,6 +38,7 @@ WIN_BUILD=$(cd "$WIN_BUILD" && pwd)
 NATIVE_BUILD=$(cd "$NATIVE_BUILD" && pwd)
 
 command -v wine >/dev/null || { echo "dll_speed: wine not found (scripts/setup)" >&2; exit 127; }
+[ -f "$WORKLOAD" ] || { echo "dll_speed: no check values at $WORKLOAD (WORKLOAD=)" >&2; exit 2; }
 [ -f /usr/i686-w64-mingw32/lib/libz.a ] ||
   { echo "dll_speed: zlib for mingw missing (apt-get install libz-mingw-w64-dev)" >&2; exit 127; }
 
@@ -50,14 +51,12 @@ configure() {
   else
     cmake --preset "$preset" -S "$root" -B "$dir" -DBLITFIELD_TESTS=OFF >/dev/null
   fi
-  cmake --build "$dir" -j 5 --target workload screen_copy >&2
+  cmake --build "$dir" -j 5 --target workload >&2
 }
 configure mingw-i686 "$WIN_BUILD"
 configure release "$NATIVE_BUILD"
 win_exe=$WIN_BUILD/bench/workload.exe
 native_exe=$NATIVE_BUILD/bench/workload
-win_copy=$WIN_BUILD/bench/screen_copy.exe
-native_copy=$NATIVE_BUILD/bench/screen_copy
 
 # Every Wine start is pinned, so the Wine server (started by the first, kept by those that
 # follow) runs on the same core. An untimed run first makes the prefix.
@@ -73,7 +72,8 @@ run() {
   shift
   $PIN "$@" >"$OUT/last.jsonl" || rc=$?
   sed "s/^{/{\"build\":\"$build\",\"rep\":$rep,/" "$OUT/last.jsonl" >>"$RAW"
-  if ((rc != 0)) || grep -q '"counts_match":false\|"crc_match":false' "$OUT/last.jsonl"; then
+  if ((rc != 0)) || grep -q '"counts_match":false\|"crc_match":false\|"window_blt_as_copies":false' \
+    "$OUT/last.jsonl"; then
     echo "dll_speed: repetition $rep: $build $* failed (exit $rc)" >&2
     failed=1
   fi
@@ -81,10 +81,6 @@ run() {
 echo "pinned to core $CPU, $REPS repetitions, depths $DEPTHS, N in $NS" >&2
 for rep in $(seq "$REPS"); do
   echo "repetition $rep/$REPS" >&2
-  for depth in $DEPTHS; do
-    run dll "$root/cmake/wine-run.sh" "$win_copy" "$depth"
-    run x86-64 "$native_copy" "$depth"
-  done
   for n in $NS; do
     for depth in $DEPTHS; do
       run dll "$root/cmake/wine-run.sh" "$win_exe" frame "$depth" "$n"
@@ -93,20 +89,28 @@ for rep in $(seq "$REPS"); do
   done
 done
 
-/usr/bin/python3 - "$RAW" >"$OUT/dll_speed.md" <<'EOF'
-import json, statistics, sys
+checked=0
+/usr/bin/python3 - "$RAW" "$WORKLOAD" >"$OUT/dll_speed.md" <<'EOF' || checked=$?
+import json, re, statistics, sys
 rows = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")]
-runs, copy = {}, {}
-for r in rows:
-    if r.get("variant") == "screen-copy":
-        copy[(r["depth"], r["rep"], r["build"])] = r["blt_ns_per_px"]
-    else:
-        runs[(r["depth"], r["n"], r["rep"], r["build"])] = r
+want = {}  # WORKLOAD.md's table: N -> (first 5, total, fnv, crc)
+for line in open(sys.argv[2]):
+    m = re.match(r"\|\s*(\d+)\s*\|\s*([\d ]+?)\s*\|\s*(\d+)\s*\|\s*([0-9a-f]{8})\s*\|\s*([0-9a-f]{8})\s*\|",
+                 line)
+    if m:
+        want[int(m[1])] = ([int(v) for v in m[2].split()], int(m[3]), m[4], m[5])
 
 
-def own(r, rep):  # render with the window copy taken out
-    ns = copy.get((r["depth"], rep, r["build"]))
-    return None if ns is None else r["render_median_us"] - ns * r["window_px_per_frame"] / 1000
+def checks(r):
+    got = (r["collisions_first5"], r["collisions_total"], r["collisions_fnv"], r["window_crc32"])
+    return got == want.get(r["n"]) and r["window_crc32_without_handler"] == got[3]
+
+
+runs = {(r["depth"], r["n"], r["rep"], r["build"]): r for r in rows if r.get("variant") == "cells"}
+render = lambda r: r["render_median_us"]
+own = lambda r: r["render_minus_blt_median_us"]  # the render without the window BitBlt
+blt = lambda r: r["window_blt_median_us"]
+collide = lambda r: r["collide_median_us"]
 
 
 def ratio(q):
@@ -114,29 +118,27 @@ def ratio(q):
     return "%.2f (%.2f-%.2f)" % (statistics.median(q), min(q), max(q)) if q else "-"
 
 
-print("| bpp | N | reps | render DLL / x86-64 (range) | without the window copy | collide DLL / "
-      "x86-64 (range) | render us DLL, x86-64 | window copy us DLL, x86-64 | collide us DLL, "
-      "x86-64 |")
-print("|---|---|---|---|---|---|---|---|---|")
+print("| bpp | N | reps | render DLL / x86-64 (range) | render minus window BitBlt | collide DLL / "
+      "x86-64 (range) | render us DLL, x86-64 | window BitBlt us DLL, x86-64 | minus BitBlt us "
+      "DLL, x86-64 | collide us DLL, x86-64 | check values |")
+print("|---|---|---|---|---|---|---|---|---|---|---|")
+bad = 0
 for depth, n in sorted({(d, n) for d, n, _, _ in runs}):
-    pairs = [(runs[k], runs[(depth, n, k[2], "x86-64")], k[2]) for k in runs
+    pairs = [(runs[k], runs[(depth, n, k[2], "x86-64")]) for k in runs
              if k[:2] == (depth, n) and k[3] == "dll" and (depth, n, k[2], "x86-64") in runs]
     if not pairs:
         continue
-    div = lambda a, b: a / b if a is not None and b is not None and b > 0 else None
-    cells = [ratio(div(d["render_median_us"], x["render_median_us"]) for d, x, _ in pairs),
-             ratio(div(own(d, k), x["render_median_us"]) for d, x, k in pairs),
-             ratio(div(d["collide_median_us"], x["collide_median_us"]) for d, x, _ in pairs)]
-    med = lambda v: statistics.median(v) if v else float("nan")
-    cells.append("%.0f, %.0f" % (med([d["render_median_us"] for d, _, _ in pairs]),
-                                 med([x["render_median_us"] for _, x, _ in pairs])))
-    cells.append("%.0f, %.0f" % tuple(
-        med([r["render_median_us"] - o for r, o in ((p[i], own(p[i], p[2])) for p in pairs)
-             if o is not None]) for i in (0, 1)))
-    cells.append("%.0f, %.0f" % (med([d["collide_median_us"] for d, _, _ in pairs]),
-                                 med([x["collide_median_us"] for _, x, _ in pairs])))
+    div = lambda a, b: a / b if b > 0 else None
+    cells = [ratio(div(f(d), f(x)) for d, x in pairs) for f in (render, own, collide)]
+    for f in (render, blt, own, collide):
+        cells.append("%.0f, %.0f" % tuple(statistics.median(f(p[i]) for p in pairs) for i in (0, 1)))
+    held = sum(checks(r) for p in pairs for r in p)
+    bad += 2 * len(pairs) - held
+    cells.append("WORKLOAD.md's in %d of %d runs" % (held, 2 * len(pairs)))
     print("| %d | %d | %d | %s |" % (depth, n, len(pairs), " | ".join(cells)))
+sys.exit(1 if bad else 0)
 EOF
+((checked == 0)) || { echo "dll_speed: check values differ from $WORKLOAD's" >&2; failed=1; }
 cat "$RAW" "$OUT/dll_speed.md"
 echo "$RAW $OUT/dll_speed.md" >&2
 exit "$failed"

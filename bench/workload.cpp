@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/blit_timer.h"
 #include "host/zunohost.h"
 
 #ifndef BLITFIELD_PLUGIN_PATH
@@ -223,6 +224,8 @@ struct Run {
   std::vector<uint32_t> counts;               // collisions per frame, frames 0..329
   std::vector<double> idle;                   // idle frames after the run
   int64_t copies = 0, cells = 0, pixels = 0;  // over the timed frames
+  std::vector<double> blt;  // inside the plug-in's BitBlt calls in each timed frame
+  int64_t bltCalls = 0;     // over the timed frames; none when the import could not be timed
   bool copiesAsModelled = true;
   int idleCopies = 0;
   uint32_t crc = 0;
@@ -367,6 +370,7 @@ Run RunField(int32_t depth, int n, bool collisions) {
     run.faults = "load: " + host.LoadError();
     return run;
   }
+  blit_timer::Install(BLITFIELD_PLUGIN_PATH);
   {
     Field field(host, depth, collisions);
     field.AddSprites(StartPositions(n));
@@ -375,9 +379,11 @@ Run RunField(int32_t depth, int n, bool collisions) {
     for (int f = 0; f < kFrames; ++f) {
       before.clear();
       for (const Mover& s : field.sprites()) before.emplace_back(s.x, s.y);
+      blit_timer::Take();
       double motion = 0;
       const double t = field.Frame(true, &motion);
       run.counts.push_back(field.Count());
+      const blit_timer::Totals blt = blit_timer::Take();
       const CellModel model = ModelFrame(before, field.sprites());
       if (field.Copies() != model.copies) run.copiesAsModelled = false;
       if (f >= kWarm) {
@@ -386,6 +392,8 @@ Run RunField(int32_t depth, int n, bool collisions) {
         run.copies += field.Copies();
         run.cells += model.cells;
         run.pixels += model.pixels;
+        run.blt.push_back(blt.us);
+        run.bltCalls += blt.calls;
       }
       field.ClearLogs();
     }
@@ -435,6 +443,19 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
+// The rest of the JSON line: the time inside the plug-in's BitBlt onto the window (the system's
+// copy, not the plug-in's), the render time without it, and whether every BitBlt was a window
+// copy (as many as the field's screen copies).
+void PrintWindowCopies(const Run& plain) {
+  std::vector<double> own(plain.blt.size());
+  for (size_t f = 0; f < own.size(); ++f) own[f] = plain.frame[f] - plain.blt[f];
+  std::printf(
+      ",\"window_blt_median_us\":%.1f,\"render_minus_blt_median_us\":%.1f,"
+      "\"window_blt_calls_per_frame\":%.2f,\"window_blt_as_copies\":%s}\n",
+      StatsOf(plain.blt).median, StatsOf(own).median, static_cast<double>(plain.bltCalls) / kTimed,
+      plain.bltCalls > 0 && plain.bltCalls == plain.copies ? "true" : "false");
+}
+
 // The peers' JSON line, with our own figures added: screen copies and modelled cells per frame,
 // idle frames, and whether every check holds.
 int FrameConfiguration(int32_t depth, int n) {
@@ -463,7 +484,7 @@ int FrameConfiguration(int32_t depth, int n) {
       "\"idle_ns_per_sprite\":%.2f,\"idle_copies\":%d,\"collisions_total\":%" PRIu64
       ",\"collisions_first5\":[%u,%u,%u,%u,%u],\"collisions_fnv\":\"%08x\","
       "\"window_crc32\":\"%08x\",\"window_crc32_without_handler\":\"%08x\","
-      "\"counts_match\":%s,\"crc_match\":%s,\"no_counts_without_handler\":%s,\"host_faults\":%s}\n",
+      "\"counts_match\":%s,\"crc_match\":%s,\"no_counts_without_handler\":%s,\"host_faults\":%s",
       depth, n, render.mean, render.median, pass.mean, pass.median, move.mean, move.median,
       static_cast<double>(plain.pixels) / kTimed, static_cast<double>(plain.cells) / kTimed,
       static_cast<double>(plain.copies) / kTimed, plain.copiesAsModelled ? "true" : "false",
@@ -471,6 +492,7 @@ int FrameConfiguration(int32_t depth, int n) {
       c.first5[2], c.first5[3], c.first5[4], c.fnv, with.crc, plain.crc,
       countsOk ? "true" : "false", crcOk ? "true" : "false", noneWithout ? "true" : "false",
       Quoted(plain.faults + with.faults).c_str());
+  PrintWindowCopies(plain);
   std::fflush(stdout);
   return countsOk && crcOk && noneWithout && plain.faults.empty() && with.faults.empty() ? 0 : 3;
 }
