@@ -66,6 +66,14 @@ void Host::Impl::AddWarning(std::string text) {
 // ---- Construction and teardown ----
 
 Host::Host(std::string pluginPath, Options options) {
+  Start(std::move(pluginPath), std::move(options), nullptr, false);
+}
+
+Host::Host(ZUNOPluginMainFn pluginMain, Options options) {
+  Start({}, std::move(options), pluginMain, true);
+}
+
+void Host::Start(std::string pluginPath, Options options, ZUNOPluginMainFn linked, bool linkedIn) {
   if (Impl::current != nullptr) throw std::logic_error("only one zuno::Host may exist at a time");
   impl_ = std::make_unique<Impl>(this, std::move(pluginPath), std::move(options));
   Impl* h = impl_.get();
@@ -77,9 +85,11 @@ Host::Host(std::string pluginPath, Options options) {
   h->baselineBitmaps = StandinLiveBitmaps();
   h->baselineDCs = StandinLiveDCs();
   h->hostWindow = MakeHostWindow();
-  if (!h->library.Load(h->pluginPath, &h->loadError)) return;
+  if (linkedIn && linked == nullptr) h->loadError = "no ZUNOPluginMain was given";
+  if (!linkedIn && h->library.Load(h->pluginPath, &h->loadError)) linked = h->library.main();
+  if (linked == nullptr) return;
   h->loaded = true;
-  h->library.main()(&Resolve);
+  linked(&Resolve);
 }
 
 Host::~Host() {

@@ -257,6 +257,11 @@ using ArgsHandler = std::function<void(Ref self, const Value* args, size_t count
 class Host {
  public:
   explicit Host(std::string pluginPath, Options options = {});
+  // A plug-in linked into the program (a WebAssembly build has no libraries to load): the host
+  // calls this ZUNOPluginMain as it would the loaded one's. Nothing starts such a plug-in afresh
+  // (what it caches lives as long as the process), so make one such Host per process; null
+  // leaves the host not Loaded().
+  explicit Host(ZUNOPluginMainFn pluginMain, Options options = {});
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -378,6 +383,7 @@ class Host {
   struct Impl;
 
  private:
+  void Start(std::string pluginPath, Options options, ZUNOPluginMainFn linked, bool linkedIn);
   void OnEventArgs(Ref instance, std::string_view event, detail::ArgsHandler handler);
 
   std::unique_ptr<Impl> impl_;

@@ -113,6 +113,32 @@ TEST(Loading, AMissingLibraryIsReportedNotThrown) {
   EXPECT_TRUE(host.Finish().clean()) << host.Finish().text;
 }
 
+// A plug-in linked into the program: the host calls the function it is given, as it calls the
+// loaded library's export.
+int linkedStarts = 0;
+void ZUNO_CALL LinkedMain(HostResolver resolver) {
+  ++linkedStarts;
+  const auto version = reinterpret_cast<RegisterPluginVersionFn>(resolver("RegisterPluginVersion"));
+  if (version != nullptr) version(zuno::kInterfaceVersion);
+}
+
+TEST(Loading, ALinkedPluginMainIsCalledWithTheResolver) {
+  linkedStarts = 0;
+  zuno::Host host(&LinkedMain);
+  ASSERT_TRUE(host.Loaded()) << host.LoadError();
+  EXPECT_EQ(linkedStarts, 1);
+  EXPECT_EQ(host.Calls(), (std::vector<std::string>{"RegisterPluginVersion(6)"}));
+  EXPECT_TRUE(host.Finish().clean()) << host.Finish().text;
+}
+
+TEST(Loading, ANullLinkedPluginMainIsReportedNotCalled) {
+  zuno::Host host(static_cast<ZUNOPluginMainFn>(nullptr));
+  EXPECT_FALSE(host.Loaded());
+  EXPECT_FALSE(host.LoadError().empty());
+  EXPECT_TRUE(host.Lookups().empty());
+  EXPECT_TRUE(host.Finish().clean()) << host.Finish().text;
+}
+
 TEST(Loading, OnlyOneHostAtATime) {
   auto host = LoadFake();
   EXPECT_THROW(zuno::Host("/nonexistent/libnothing.so"), std::logic_error);
