@@ -134,7 +134,11 @@ void Sand(Host& host, Ref g, int64_t c, int64_t r, uint64_t seed) {
   host.FillRect(g, 0, 0, kTile, kTile, Rgb{255, 204, 102});
   Random rng(TileHash(c, r, seed));
   for (int i = 0; i < 18; ++i) {
-    host.FillRect(g, rng.In(0, 62), rng.In(0, 62), 2, 2, Rgb{204, 153, 51});
+    // Two statements: the order of a call's arguments is the compiler's choice. y is drawn
+    // first, as GCC's order drew it when docs/demo.png was made.
+    const int32_t y = rng.In(0, 62);
+    const int32_t x = rng.In(0, 62);
+    host.FillRect(g, x, y, 2, 2, Rgb{204, 153, 51});
   }
 }
 
