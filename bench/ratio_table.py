@@ -3,8 +3,9 @@
 Per configuration (depth, N) and repetition: ours against the best peer of that repetition
 (the lowest figure over every peer and variant run beside ours); the table gives the median of
 those per-repetition ratios and their range, and the medians of the figures themselves. The
-collision figure of ours is the pass alone (frame with a Collision handler minus the same frame
-without), the peers' their collision loop. Every run's check values must equal WORKLOAD.md's
+collision figure of ours is the pass alone, timed inside the frame (from the pass's lookup of
+its Collision handler to its last unlock of the snapshot, handlers included), the peers' their
+collision loop. Every run's check values must equal WORKLOAD.md's
 for its N, or where WORKLOAD.md has none, those of every other run at that N; the exit status
 is 1 otherwise.
 Usage: python3 ratio_table.py results_raw.jsonl ratios.md [WORKLOAD.md]

@@ -14,11 +14,14 @@
 //                               against k (ours only; not a peer configuration)
 //
 // A configuration runs twice, in two hosts one after the other: on a field opened without a
-// Collision handler (no collision set; its frame minus the handler's own motion time is the
-// render time) and on one opened with it (its extra time over the first, frame by frame, is the
-// collision pass). Both must end with the same window; the counts and the window's CRC-32 are
-// checked against the peers' values. After the timed frames the first field runs idle frames
-// (nothing moves), which must copy nothing to the screen.
+// Collision handler (its frame minus the handler's own motion time is the render time) and on one
+// opened with it, where the collision pass is timed inside the frame by the host's entry probe:
+// from the plug-in's GetEventInstance after the NextFrame handler returns (the lookup of the
+// Collision handler that begins the pass) to the last ZUNOUnlockObject of the pass's snapshot
+// (the N-th unlock since), Collision handlers included. The second field's frame minus the
+// first's is reported beside it. Both must end with the same window; the counts and the
+// window's CRC-32 are checked against the peers' values. After the timed frames the first field
+// runs idle frames (nothing moves), which must copy nothing to the screen.
 //
 // Sprite X and Y are written straight into the sprites' records at the offsets their property
 // records give, as the host does for plain-field properties; everything else goes through
@@ -221,6 +224,7 @@ uint32_t WindowCrc(const zuno::Host& host, const zuno::Window& window) {
 
 struct Run {
   std::vector<double> frame, motion;          // per timed frame, microseconds
+  std::vector<double> pass;                   // the collision pass in each timed frame
   std::vector<uint32_t> counts;               // collisions per frame, frames 0..329
   std::vector<double> idle;                   // idle frames after the run
   int64_t copies = 0, cells = 0, pixels = 0;  // over the timed frames
@@ -243,9 +247,43 @@ const zuno::PropertyInfo* PlainProperty(const zuno::Host& host, const char* name
   return nullptr;
 }
 
+// The collision pass's time inside one frame, from the host entries the plug-in calls: armed as
+// the NextFrame handler returns, it starts at the next GetEventInstance (the pass looking up its
+// handler) and stops at the members-th ZUNOUnlockObject after it (the snapshot let go). Reading
+// the clock twice a frame; the probe costs the pass a call and a compare per entry.
+class PassTimer {
+ public:
+  static void Probe(void* self, int entry) { static_cast<PassTimer*>(self)->Entry(entry); }
+  void Arm(size_t members) {
+    armed_ = true;
+    timing_ = false;
+    members_ = members;
+    us_ = -1;
+  }
+  double Us() const { return us_; }  // negative when no pass ended since Arm
+
+ private:
+  void Entry(int entry) {
+    if (entry == zuno::host_entry::GetEventInstance && armed_) {
+      armed_ = false;
+      timing_ = true;
+      unlocks_ = 0;
+      start_ = NowUs();
+    } else if (entry == zuno::host_entry::ZUNOUnlockObject && timing_ && ++unlocks_ == members_) {
+      us_ = NowUs() - start_;
+      timing_ = false;
+    }
+  }
+
+  bool armed_ = false, timing_ = false;
+  size_t members_ = 0, unlocks_ = 0;
+  double start_ = 0, us_ = -1;
+};
+
 class Field {
  public:
-  Field(zuno::Host& host, int32_t depth, bool collisions) : host_(host) {
+  Field(zuno::Host& host, int32_t depth, bool collisions, PassTimer* timer = nullptr)
+      : host_(host), timer_(timer) {
     window_ = &host.OpenWindow(kW, kH);
     field_ = host.AddControl(*window_, "Blitfield", 0, 0, kW, kH);
     tile_ = host.MakePicture(kT, kT, 32, TilePixel);
@@ -284,8 +322,8 @@ class Field {
   }
 
   // One Update; the frame's time in microseconds, the motion time set aside. Nothing moves
-  // when `move` is false.
-  double Frame(bool move, double* motion) {
+  // when `move` is false. `pass` gets the collision pass's time, negative without a timer.
+  double Frame(bool move, double* motion, double* pass = nullptr) {
     moving_ = move;
     motionUs_ = 0;
     count_ = 0;
@@ -293,6 +331,7 @@ class Field {
     host_.Call(field_, "Update");
     const double t1 = NowUs();
     *motion = motionUs_;
+    if (pass != nullptr) *pass = timer_ != nullptr ? timer_->Us() : -1;
     return t1 - t0 - motionUs_;
   }
 
@@ -314,14 +353,16 @@ class Field {
 
  private:
   void Move() {
-    if (!moving_) return;
-    const double t0 = NowUs();
-    if (onlyMovers_) {
-      for (size_t i : movers_) Step(sprites_[i]);
-    } else {
-      for (Mover& s : sprites_) Step(s);
+    if (moving_) {
+      const double t0 = NowUs();
+      if (onlyMovers_) {
+        for (size_t i : movers_) Step(sprites_[i]);
+      } else {
+        for (Mover& s : sprites_) Step(s);
+      }
+      motionUs_ += NowUs() - t0;
     }
-    motionUs_ += NowUs() - t0;
+    if (timer_ != nullptr) timer_->Arm(sprites_.size());
   }
 
   void Step(Mover& s) {
@@ -337,6 +378,7 @@ class Field {
   }
 
   zuno::Host& host_;
+  PassTimer* timer_;
   zuno::Window* window_ = nullptr;
   Ref field_ = nullptr;
   Ref tile_ = nullptr;
@@ -365,14 +407,20 @@ std::string FaultText(zuno::Host& host) {
 
 Run RunField(int32_t depth, int n, bool collisions) {
   Run run;
-  zuno::Host host(BLITFIELD_PLUGIN_PATH, QuietHost());
+  PassTimer timer;
+  zuno::Options options = QuietHost();
+  if (collisions) {
+    options.entryProbe = &PassTimer::Probe;
+    options.entryProbeContext = &timer;
+  }
+  zuno::Host host(BLITFIELD_PLUGIN_PATH, options);
   if (!host.Loaded()) {
     run.faults = "load: " + host.LoadError();
     return run;
   }
   blit_timer::Install(BLITFIELD_PLUGIN_PATH);
   {
-    Field field(host, depth, collisions);
+    Field field(host, depth, collisions, collisions ? &timer : nullptr);
     field.AddSprites(StartPositions(n));
     field.FirstFrame();
     std::vector<std::pair<int32_t, int32_t>> before;
@@ -380,8 +428,8 @@ Run RunField(int32_t depth, int n, bool collisions) {
       before.clear();
       for (const Mover& s : field.sprites()) before.emplace_back(s.x, s.y);
       blit_timer::Take();
-      double motion = 0;
-      const double t = field.Frame(true, &motion);
+      double motion = 0, pass = -1;
+      const double t = field.Frame(true, &motion, &pass);
       run.counts.push_back(field.Count());
       const blit_timer::Totals blt = blit_timer::Take();
       const CellModel model = ModelFrame(before, field.sprites());
@@ -389,6 +437,7 @@ Run RunField(int32_t depth, int n, bool collisions) {
       if (f >= kWarm) {
         run.frame.push_back(t);
         run.motion.push_back(motion);
+        if (pass >= 0) run.pass.push_back(pass);
         run.copies += field.Copies();
         run.cells += model.cells;
         run.pixels += model.pixels;
@@ -461,13 +510,14 @@ void PrintWindowCopies(const Run& plain) {
 int FrameConfiguration(int32_t depth, int n) {
   const Run plain = RunField(depth, n, false);
   const Run with = RunField(depth, n, true);
-  if (plain.frame.size() != kTimed || with.frame.size() != kTimed) {
-    std::fprintf(stderr, "workload: %s%s\n", plain.faults.c_str(), with.faults.c_str());
+  if (plain.frame.size() != kTimed || with.frame.size() != kTimed || with.pass.size() != kTimed) {
+    std::fprintf(stderr, "workload: %s%s%s\n", plain.faults.c_str(), with.faults.c_str(),
+                 with.pass.size() != kTimed ? " (a frame without a timed collision pass)" : "");
     return 1;
   }
-  std::vector<double> collide(kTimed);
-  for (int f = 0; f < kTimed; ++f) collide[static_cast<size_t>(f)] = with.frame[f] - plain.frame[f];
-  const Stats render = StatsOf(plain.frame), pass = StatsOf(collide);
+  std::vector<double> extra(kTimed);
+  for (int f = 0; f < kTimed; ++f) extra[static_cast<size_t>(f)] = with.frame[f] - plain.frame[f];
+  const Stats render = StatsOf(plain.frame), pass = StatsOf(with.pass), diff = StatsOf(extra);
   const Stats move = StatsOf(plain.motion), idle = StatsOf(plain.idle);
   const Check c = CheckOf(with.counts);
   const Expected* e = ExpectedFor(n);
@@ -478,20 +528,21 @@ int FrameConfiguration(int32_t depth, int n) {
   std::printf(
       "{\"peer\":\"blitfield\",\"variant\":\"cells\",\"depth\":%d,\"n\":%d,\"copy\":\"engine\","
       "\"collide_method\":\"collision-pass\",\"render_mean_us\":%.1f,\"render_median_us\":%.1f,"
-      "\"collide_mean_us\":%.1f,\"collide_median_us\":%.1f,\"move_mean_us\":%.2f,"
+      "\"collide_mean_us\":%.1f,\"collide_median_us\":%.1f,\"collide_timing\":\"in-frame\","
+      "\"frame_extra_median_us\":%.1f,\"move_mean_us\":%.2f,"
       "\"move_median_us\":%.2f,\"window_px_per_frame\":%.0f,\"cells_per_frame\":%.2f,"
       "\"copies_per_frame\":%.2f,\"copies_as_modelled\":%s,\"idle_median_us\":%.2f,"
       "\"idle_ns_per_sprite\":%.2f,\"idle_copies\":%d,\"collisions_total\":%" PRIu64
       ",\"collisions_first5\":[%u,%u,%u,%u,%u],\"collisions_fnv\":\"%08x\","
       "\"window_crc32\":\"%08x\",\"window_crc32_without_handler\":\"%08x\","
       "\"counts_match\":%s,\"crc_match\":%s,\"no_counts_without_handler\":%s,\"host_faults\":%s",
-      depth, n, render.mean, render.median, pass.mean, pass.median, move.mean, move.median,
-      static_cast<double>(plain.pixels) / kTimed, static_cast<double>(plain.cells) / kTimed,
-      static_cast<double>(plain.copies) / kTimed, plain.copiesAsModelled ? "true" : "false",
-      idle.median, idle.median * 1000.0 / n, plain.idleCopies, c.total, c.first5[0], c.first5[1],
-      c.first5[2], c.first5[3], c.first5[4], c.fnv, with.crc, plain.crc,
-      countsOk ? "true" : "false", crcOk ? "true" : "false", noneWithout ? "true" : "false",
-      Quoted(plain.faults + with.faults).c_str());
+      depth, n, render.mean, render.median, pass.mean, pass.median, diff.median, move.mean,
+      move.median, static_cast<double>(plain.pixels) / kTimed,
+      static_cast<double>(plain.cells) / kTimed, static_cast<double>(plain.copies) / kTimed,
+      plain.copiesAsModelled ? "true" : "false", idle.median, idle.median * 1000.0 / n,
+      plain.idleCopies, c.total, c.first5[0], c.first5[1], c.first5[2], c.first5[3], c.first5[4],
+      c.fnv, with.crc, plain.crc, countsOk ? "true" : "false", crcOk ? "true" : "false",
+      noneWithout ? "true" : "false", Quoted(plain.faults + with.faults).c_str());
   PrintWindowCopies(plain);
   std::fflush(stdout);
   return countsOk && crcOk && noneWithout && plain.faults.empty() && with.faults.empty() ? 0 : 3;

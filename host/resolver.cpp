@@ -18,11 +18,14 @@ template <typename Args>
   host->calls.push_back(std::string(host_entry::kNames[entry]) + "(" + args(*host) + ")");
 }
 
-// Counts the call and, when calls are logged, logs it with the arguments that `args(host)` spells.
+// Tells the probe, counts the call and, when calls are logged, logs it with the arguments that
+// `args(host)` spells.
 template <typename Args>
 Host::Impl* Enter(Index entry, const Args& args) {
   Host::Impl* host = Host::Impl::current;
   if (host == nullptr) return nullptr;
+  if (host->options.entryProbe != nullptr)
+    host->options.entryProbe(host->options.entryProbeContext, entry);
   ++host->callCounts[entry];
   if (host->options.logCalls) LogCall(host, entry, args);
   if (!host->clock.isVirtual()) host->clock.RunDue();  // the wall clock has no reads to hook

@@ -204,6 +204,11 @@ struct Options {
   // Records what the program can see of the plug-in into this trace (host/trace.h), which the
   // program owns and keeps beyond the host; null records nothing and costs nothing.
   Trace* trace = nullptr;
+  // Called with the entry's host_entry::Index (hostapi/host_entry_list.h) as the plug-in enters
+  // each host entry, before the entry counts or does anything: a timing probe, which sees what
+  // the host sees and changes nothing the plug-in or a trace can tell. Null calls nothing.
+  void (*entryProbe)(void* context, int entry) = nullptr;
+  void* entryProbeContext = nullptr;
 };
 
 enum class ObjectKind : uint8_t { kInstance, kPicture, kGraphics };
