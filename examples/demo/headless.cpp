@@ -122,7 +122,12 @@ HeadlessResult RunHeadless(zuno::Host& host, Game& game, const HeadlessOptions& 
     if (toGif) cells.Add(shot, delay);
     if (toSheet) sheet.push_back(std::move(shot));
   };
-  game.beforeFrame = [&](int frame) { finish(frame - 1); };
+  game.beforeFrame = [&](int frame) {
+    finish(frame - 1);
+    if (!options.onFrame) return;
+    result.meanFrameMicros = measured > 0 ? seconds * 1e6 / measured : 0;
+    options.onFrame(frame - 1, result);
+  };
   game.afterFrame = [&](int) {
     probe.Arm();
     armedAt = Clock::now();

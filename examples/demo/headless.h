@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,14 @@ int32_t FrameInterval(int32_t frameSpeed);
 // that Run performs a frame on every pass of its loop and no time is spent spinning.
 zuno::Options HeadlessHostOptions(const GameOptions& game);
 
+struct HeadlessResult;
+
 struct HeadlessOptions {
   std::string outDir;  // empty: no files
   int gifEvery = 0;    // every k-th frame into the GIFs; 0: about 100 frames in all
+  // Called when a frame has been composed, copied and measured (frame 0: before the first),
+  // with the figures so far; the window then holds that frame's picture.
+  std::function<void(int frame, const HeadlessResult& sofar)> onFrame;
 };
 
 struct FieldCells {
