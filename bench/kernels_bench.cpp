@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "pixels/mask_runs.h"
 #include "pixels/pixels.h"
 
 namespace {
@@ -146,6 +147,28 @@ void BM_SpriteMaskedCached(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SpriteMaskedCached)->Args({8, 8})->Args({32, 24})->Args({24, 24})->Args({32, 32});
+
+// The sprite copies of BM_SpriteMasked and BM_SpriteMaskedCached through the sprite's opaque
+// runs, as the engine copies its images. Range: depth of sprite and frame; second: 1 for the
+// cached frame.
+void BM_SpriteMaskedRuns(benchmark::State& state) {
+  const auto depth = static_cast<int32_t>(state.range(0));
+  const bool cached = state.range(1) != 0;
+  const Sprite sprite(0, depth);
+  const pixels::MaskRuns runs = pixels::MaskRuns::Make(sprite.image.s, sprite.mask.s);
+  Store frame(cached ? 96 : 640, cached ? 96 : 480, depth);
+  PaintTiles(frame.s);
+  const auto places = Places(256);
+  size_t i = 0;
+  for (auto _ : state) {
+    const int32_t at = static_cast<int32_t>(i & 63);
+    const auto& p = places[i++ & 255];
+    pixels::BlitMaskedRuns(sprite.image.s, sprite.mask.s, &runs, 0, 0, 32, 32, frame.s,
+                           cached ? at : p[0], cached ? at / 2 : p[1]);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SpriteMaskedRuns)->Args({24, 0})->Args({24, 1});
 
 // Range: depth of both buffers. The tile buffer of a 640 x 480 view is 768 x 640.
 void BM_RestorePlace(benchmark::State& state) {

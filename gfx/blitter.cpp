@@ -9,6 +9,7 @@
 #include "gfx/offscreen_image.h"
 #include "gfx/screen_target.h"
 #include "hostapi/host_entries.h"
+#include "pixels/mask_runs.h"
 
 namespace blitfield {
 namespace {
@@ -58,7 +59,8 @@ void Blitter::Copy(const OffscreenImage* source, int32_t srcX, int32_t srcY, int
   const pixels::Surface& from = source->PixelsFor(to.depth);
   if (from.bits == nullptr || to.bits == nullptr) return;
   if (source->HasMask()) {
-    pixels::BlitMasked(from, source->MaskBits(), srcX, srcY, width, height, to, destX, destY);
+    pixels::BlitMaskedRuns(from, source->MaskBits(), source->RunsFor(to.depth), srcX, srcY, width,
+                           height, to, destX, destY);
   } else {
     pixels::Blit(from, srcX, srcY, width, height, to, destX, destY, pixels::Rop::kSrcCopy);
   }

@@ -102,6 +102,7 @@ OffscreenImage::OffscreenImage(HostRef picture, int16_t depthIn, uint8_t maskedI
   if (bitmap != nullptr && maskStore_ != nullptr && depth == 32) {
     packedStore_ = MakePacked24(pixels_, &packed24_);
   }
+  if (maskStore_ != nullptr) runs_ = pixels::MaskRuns::Make(PixelsFor(24), maskBits_);
   host::unlockPictureDescription(picture);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "hostapi/host_interface.h"
+#include "pixels/mask_runs.h"
 #include "pixels/pixels.h"
 #include "platform/win32.h"
 
@@ -59,6 +60,11 @@ class OffscreenImage final : public OffscreenBase {
     return destDepth == 24 && packed24_.bits != nullptr ? packed24_ : pixels_;
   }
   const pixels::Surface& MaskBits() const noexcept { return maskBits_; }
+  // The opaque runs of PixelsFor(destDepth) when that is of destDepth and has them (made once),
+  // else null.
+  const pixels::MaskRuns* RunsFor(int32_t destDepth) const noexcept {
+    return runs_.Usable() && runs_.Depth() == destDepth ? &runs_ : nullptr;
+  }
   bool HasMask() const noexcept { return masked != 0 && maskBits_.bits != nullptr; }
 
   int32_t width = 0;
@@ -73,6 +79,7 @@ class OffscreenImage final : public OffscreenBase {
   uint8_t* maskStore_ = nullptr;
   pixels::Surface packed24_;  // a 32-bit masked image's pixels in 24 bits, or empty
   uint8_t* packedStore_ = nullptr;
+  pixels::MaskRuns runs_;  // of PixelsFor(24), when that is a 24-bit store
 };
 
 // Destroys an image. One that a PaintTile handler is drawing on right now (the handler rebuilt

@@ -1,8 +1,8 @@
 // The AVX2 column of the depth tables (pixels/kernel_variant.h): kernels for processors with
 // AVX2 (pixels/avx2_rows.cpp, avx2_masked8.cpp, avx2_masked16.cpp, avx2_masked24.cpp,
-// avx2_masked32.cpp). Each has the contract of the portable kernel of its name without _Avx2 and
-// gives exactly its bytes; it only moves 8 to 32 pixels per step. Declared only where they are
-// built.
+// avx2_masked32.cpp, avx2_runs.cpp). Each has the contract of the portable kernel of its name
+// without _Avx2 and gives exactly its bytes; it only moves 8 to 32 pixels per step. Declared only
+// where they are built.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +38,11 @@ void CopyMasked_16_to_16_Avx2(const MaskedSpans& spans);
 void CopyMasked_24_to_24_Avx2(const MaskedSpans& spans);
 void CopyMasked_32_to_32_Avx2(const MaskedSpans& spans);
 void CopyMasked_32_to_24_Avx2(const MaskedSpans& spans);
+
+// RunRowsFn (mask_runs.h): each opaque run in moves of 32 bytes, shorter ones in two overlapping
+// moves; nothing outside the runs is read or written.
+struct RunSpans;
+void CopyRuns_Avx2(const RunSpans& spans);
 
 }  // namespace pixels
 
