@@ -34,6 +34,7 @@
 #include <new>
 
 #include "engine/collisions.h"
+#include "engine/opaque_overlap.h"
 #include "engine/pair_table.h"
 #include "engine/place_rules.h"
 #include "engine/rect_scan.h"
@@ -100,10 +101,10 @@ bool TestPlaced(const OffscreenImage* ia, int32_t ax, int32_t ay, const Offscree
   // Rectangles that only touch test no pixel.
   if (w <= 0 || h <= 0) return false;
   // The window lies inside both images, so every offset and size fits an image's int32 side.
-  return pixels::AnyOpaqueInBoth(
-      OpaqueBits(ia), static_cast<int32_t>(x0 - p.left), static_cast<int32_t>(y0 - p.top),
-      OpaqueBits(ib), static_cast<int32_t>(x0 - q.left), static_cast<int32_t>(y0 - q.top),
-      static_cast<int32_t>(w), static_cast<int32_t>(h));
+  return OpaqueOverlap(OpaqueBits(ia), static_cast<int32_t>(x0 - p.left),
+                       static_cast<int32_t>(y0 - p.top), OpaqueBits(ib),
+                       static_cast<int32_t>(x0 - q.left), static_cast<int32_t>(y0 - q.top),
+                       static_cast<int32_t>(w), static_cast<int32_t>(h));
 }
 
 enum class After : uint8_t { kNext, kHandlerRan, kEndTurn, kEndPass };

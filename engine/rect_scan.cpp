@@ -1,5 +1,6 @@
 // LastMayOverlap, from the top down: eight partners at a time with AVX2 where the processor has
-// it (the pixel kernels' column, chosen once), one at a time elsewhere and for what is left.
+// it (the pixel kernels' column, chosen once), the last few of a run of eight or more as the
+// lowest eight with the ones above them masked out; one at a time elsewhere and for shorter runs.
 // Partner k passes when (bx - x + bw) <= (width + bw) and the same for y, compared unsigned: for
 // rectangles that are not apart the left side lies in [0, width + bw] exactly, whatever the wrap.
 #include "engine/rect_scan.h"
@@ -69,7 +70,13 @@ RECT_SCAN_AVX2 int64_t LastAvx2(const SpriteData* const* record, const int32_t* 
         FourBits(record, size, t, at, extent) | FourBits(record, size, t + 4, at, extent) << 4;
     if (bits != 0) return t + std::bit_width(bits) - 1;
   }
-  return LastPlain(record, size, t, x, y, width, height);
+  if (t == 0) return -1;
+  if (count < 8) return LastPlain(record, size, t, x, y, width, height);
+  // The lowest eight once more, those from t up (which failed just now) masked out.
+  const uint32_t low =
+      (FourBits(record, size, 0, at, extent) | FourBits(record, size, 4, at, extent) << 4) &
+      ((1u << t) - 1);
+  return int64_t{std::bit_width(low)} - 1;
 }
 
 #endif
