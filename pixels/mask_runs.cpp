@@ -107,10 +107,10 @@ const KernelRow<RunRowsFn>& RunKernels() {
   return kRunKernels;
 }
 
-void BlitMaskedRuns(const Surface& src, const Surface& mask, const MaskRuns* runs, int32_t sx,
-                    int32_t sy, int32_t w, int32_t h, const Surface& dst, int32_t dx, int32_t dy) {
-  const bool fits = runs != nullptr && runs->Usable() && src.depth == 24 && dst.depth == 24 &&
-                    runs->Width() == src.width && runs->Height() == src.height;
+void BlitThroughRuns(const Surface& src, const Surface& mask, const MaskRuns& runs, int32_t sx,
+                     int32_t sy, int32_t w, int32_t h, const Surface& dst, int32_t dx, int32_t dy) {
+  const bool fits = runs.Usable() && src.depth == 24 && dst.depth == 24 &&
+                    runs.Width() == src.width && runs.Height() == src.height;
   if (kGenericPixels || !fits || !IsUsable(src) || !IsUsable(dst) || !IsUsable(mask) ||
       mask.depth != 1 || !StoresApart(src, dst) || !StoresApart(mask, dst)) {
     BlitMasked(src, mask, sx, sy, w, h, dst, dx, dy);
@@ -121,7 +121,7 @@ void BlitMaskedRuns(const Surface& src, const Surface& mask, const MaskRuns* run
                 dst.width, dst.height, dx, dy, &r)) {
     return;
   }
-  RunKernels().Chosen()(RunSpans{runs, RowOf(src, r.sy), src.stride, r.sy, r.sx, r.w,
+  RunKernels().Chosen()(RunSpans{&runs, RowOf(src, r.sy), src.stride, r.sy, r.sx, r.w,
                                  RowOf(dst, r.dy) + 3 * r.dx, dst.stride, r.h});
 }
 

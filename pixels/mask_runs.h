@@ -45,11 +45,23 @@ class MaskRuns {
   int32_t depth_ = 0;
 };
 
+// BlitMaskedRuns with runs.
+void BlitThroughRuns(const Surface& src, const Surface& mask, const MaskRuns& runs, int32_t sx,
+                     int32_t sy, int32_t w, int32_t h, const Surface& dst, int32_t dx, int32_t dy);
+
 // BlitMasked of src under mask, through `runs` where they are the runs of src and the copy is
-// onto depth 24; otherwise, and in a build that sends every copy through the generic path,
-// BlitMasked itself. The same bytes either way.
-void BlitMaskedRuns(const Surface& src, const Surface& mask, const MaskRuns* runs, int32_t sx,
-                    int32_t sy, int32_t w, int32_t h, const Surface& dst, int32_t dx, int32_t dy);
+// onto depth 24; otherwise (runs null, too), and in a build that sends every copy through the
+// generic path, BlitMasked itself. The same bytes either way. Inline, so that a copy of an image
+// without runs costs nothing more.
+inline void BlitMaskedRuns(const Surface& src, const Surface& mask, const MaskRuns* runs,
+                           int32_t sx, int32_t sy, int32_t w, int32_t h, const Surface& dst,
+                           int32_t dx, int32_t dy) {
+  if (runs == nullptr) {
+    BlitMasked(src, mask, sx, sy, w, h, dst, dx, dy);
+  } else {
+    BlitThroughRuns(src, mask, *runs, sx, sy, w, h, dst, dx, dy);
+  }
+}
 
 // The kernel: the rows of a clipped copy, each run cut to columns [x0, x0 + w) of the source and
 // copied to the destination row.
