@@ -18,8 +18,17 @@ namespace blit_timer {
 namespace {
 
 using BitBltFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, DWORD);
+using CreateDCFn = HDC(WINAPI*)(HDC);
+using SelectFn = HGDIOBJ(WINAPI*)(HDC, HGDIOBJ);
+using DeleteDCFn = BOOL(WINAPI*)(HDC);
 
-BitBltFn next = nullptr;  // what the slot called before
+// What each slot called before.
+struct Next {
+  BitBltFn bitBlt = nullptr;
+  CreateDCFn createDC = nullptr;
+  SelectFn select = nullptr;
+  DeleteDCFn deleteDC = nullptr;
+} next;
 Totals totals;
 
 double NowUs() noexcept {
@@ -27,13 +36,57 @@ double NowUs() noexcept {
   return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Adds the time from construction to destruction (after the call's result) to a count.
+class Clock {
+ public:
+  Clock(double* us, int64_t* calls) noexcept : us_(us), calls_(calls), t0_(NowUs()) {}
+  ~Clock() {
+    *us_ += NowUs() - t0_;
+    ++*calls_;
+  }
+  Clock(const Clock&) = delete;
+  Clock& operator=(const Clock&) = delete;
+
+ private:
+  double* us_;
+  int64_t* calls_;
+  double t0_;
+};
+
 BOOL WINAPI TimedBitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1,
                         DWORD rop) {
-  const double t0 = NowUs();
-  const BOOL done = next(dest, x, y, cx, cy, src, x1, y1, rop);
-  totals.us += NowUs() - t0;
-  ++totals.calls;
-  return done;
+  const Clock clock(&totals.us, &totals.calls);
+  return next.bitBlt(dest, x, y, cx, cy, src, x1, y1, rop);
+}
+
+HDC WINAPI TimedCreateCompatibleDC(HDC dc) {
+  const Clock clock(&totals.dcUs, &totals.dcCalls);
+  return next.createDC(dc);
+}
+
+HGDIOBJ WINAPI TimedSelectObject(HDC dc, HGDIOBJ object) {
+  const Clock clock(&totals.dcUs, &totals.dcCalls);
+  return next.select(dc, object);
+}
+
+BOOL WINAPI TimedDeleteDC(HDC dc) {
+  const Clock clock(&totals.dcUs, &totals.dcCalls);
+  return next.deleteDC(dc);
+}
+
+template <typename F>
+void* Address(F f) noexcept {
+  void* p = nullptr;
+  static_assert(sizeof f == sizeof p);
+  std::memcpy(&p, &f, sizeof p);
+  return p;
+}
+
+template <typename F>
+F Function(void* p) noexcept {
+  F f = nullptr;
+  std::memcpy(&f, &p, sizeof f);
+  return f;
 }
 
 #ifdef _WIN32
@@ -73,10 +126,14 @@ void** ImportSlot(HMODULE module, const char* dll, const char* function) noexcep
   return nullptr;
 }
 
-void** PluginSlot(const char* pluginPath) noexcept {
-  const HMODULE module = GetModuleHandleA(BaseName(pluginPath).c_str());
-  return module != nullptr ? ImportSlot(module, "gdi32.dll", "BitBlt") : nullptr;
-}
+struct Module {
+  explicit Module(const char* pluginPath)
+      : handle(GetModuleHandleA(BaseName(pluginPath).c_str())) {}
+  void** Slot(const char* function) const noexcept {
+    return handle != nullptr ? ImportSlot(handle, "gdi32.dll", function) : nullptr;
+  }
+  HMODULE handle;
+};
 
 bool WriteSlot(void** slot, void* value) noexcept {
   DWORD old = 0;
@@ -86,11 +143,9 @@ bool WriteSlot(void** slot, void* value) noexcept {
   return true;
 }
 
-// The routed BitBlt the slot holds keeps the emulator's observer in the chain.
-BitBltFn Next(void* previous) noexcept {
-  BitBltFn f = nullptr;
-  std::memcpy(&f, &previous, sizeof f);
-  return f;
+// The routed calls the slots hold keep the emulator's observer and counts in the chain.
+void* System(void* previous, void*) noexcept {
+  return previous;
 }
 
 #else
@@ -131,14 +186,25 @@ void** PltSlot(const link_map* map, const char* function) noexcept {
   return nullptr;
 }
 
-void** PluginSlot(const char* pluginPath) noexcept {
-  void* handle = dlopen(pluginPath, RTLD_LAZY | RTLD_NOLOAD);
-  if (handle == nullptr) return nullptr;
-  link_map* map = nullptr;
-  void** slot = dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 ? PltSlot(map, "BitBlt") : nullptr;
-  dlclose(handle);
-  return slot;
-}
+class Module {
+ public:
+  explicit Module(const char* pluginPath) noexcept
+      : handle_(dlopen(pluginPath, RTLD_LAZY | RTLD_NOLOAD)) {
+    if (handle_ != nullptr && dlinfo(handle_, RTLD_DI_LINKMAP, &map_) != 0) map_ = nullptr;
+  }
+  ~Module() {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+  void** Slot(const char* function) const noexcept {
+    return map_ != nullptr ? PltSlot(map_, function) : nullptr;
+  }
+
+ private:
+  void* handle_;
+  link_map* map_ = nullptr;
+};
 
 // The slot may lie in the part made read-only after relocation.
 bool WriteSlot(void** slot, void* value) noexcept {
@@ -152,35 +218,44 @@ bool WriteSlot(void** slot, void* value) noexcept {
 }
 
 // A lazily bound slot holds the PLT's resolver step, which would write the slot over: call the
-// stand-in's BitBlt itself.
-BitBltFn Next(void*) noexcept {
-  return &BitBlt;
+// stand-in's function itself.
+void* System(void*, void* standin) noexcept {
+  return standin;
 }
 
 #endif
 
-void* Wrapper() noexcept {
-  void* p = nullptr;
-  const BitBltFn f = &TimedBitBlt;
-  std::memcpy(&p, &f, sizeof p);
-  return p;
+// Points the slot at `wrapper`, keeping what it called in `*previous`; true when it is done.
+bool Route(const Module& module, const char* function, void* wrapper, void* standin,
+           void** previous) noexcept {
+  void** slot = module.Slot(function);
+  if (slot == nullptr) return false;
+  if (*slot == wrapper) return true;  // still in place: the library stayed loaded
+  *previous = System(*slot, standin);
+  return *previous != nullptr && WriteSlot(slot, wrapper);
 }
 
 }  // namespace
 
 bool Install(const char* pluginPath) noexcept {
   if (pluginPath == nullptr) return false;
-  void** slot = nullptr;
   try {
-    slot = PluginSlot(pluginPath);
+    const Module module(pluginPath);
+    void* p[4] = {Address(next.bitBlt), Address(next.createDC), Address(next.select),
+                  Address(next.deleteDC)};
+    const bool routed =
+        Route(module, "BitBlt", Address(&TimedBitBlt), Address(&BitBlt), &p[0]) &&
+        Route(module, "CreateCompatibleDC", Address(&TimedCreateCompatibleDC),
+              Address(&CreateCompatibleDC), &p[1]) &&
+        Route(module, "SelectObject", Address(&TimedSelectObject), Address(&SelectObject), &p[2]) &&
+        Route(module, "DeleteDC", Address(&TimedDeleteDC), Address(&DeleteDC), &p[3]);
+    next = {Function<BitBltFn>(p[0]), Function<CreateDCFn>(p[1]), Function<SelectFn>(p[2]),
+            Function<DeleteDCFn>(p[3])};
+    totals = Totals{};
+    return routed;
   } catch (...) {  // the name's string
     return false;
   }
-  if (slot == nullptr) return false;
-  if (*slot == Wrapper()) return true;  // still in place: the library stayed loaded
-  next = Next(*slot);
-  totals = Totals{};
-  return next != nullptr && WriteSlot(slot, Wrapper());
 }
 
 Totals Take() noexcept {

@@ -14,7 +14,9 @@
 # system's, not the plug-in's. workload times it, frame by frame, through a wrapper on the
 # plug-in's own import of BitBlt (bench/blit_timer.cpp; on x86-64 the same on the Win32
 # stand-in's BitBlt), so the table shows the render both with and without each build's window
-# BitBlt. Every row's check values (collision counts, their FNV, the window's CRC-32) are held
+# BitBlt, and beside them the time inside the calls that make each copy's memory DC
+# (CreateCompatibleDC, SelectObject, DeleteDC; the system's as well, but left in the render
+# figures). Every row's check values (collision counts, their FNV, the window's CRC-32) are held
 # against WORKLOAD.md's table (WORKLOAD=path; default the peers' copy).
 #
 # stdout: workload's JSON lines, each with "build" ("dll" or "x86-64") and "rep", then the table
@@ -110,6 +112,7 @@ runs = {(r["depth"], r["n"], r["rep"], r["build"]): r for r in rows if r.get("va
 render = lambda r: r["render_median_us"]
 own = lambda r: r["render_minus_blt_median_us"]  # the render without the window BitBlt
 blt = lambda r: r["window_blt_median_us"]
+dc = lambda r: r.get("copy_dc_calls_median_us", float("nan"))  # the copies' memory DCs: not set apart
 collide = lambda r: r["collide_median_us"]
 
 
@@ -120,8 +123,9 @@ def ratio(q):
 
 print("| bpp | N | reps | render DLL / x86-64 (range) | render minus window BitBlt | collide DLL / "
       "x86-64 (range) | render us DLL, x86-64 | window BitBlt us DLL, x86-64 | minus BitBlt us "
-      "DLL, x86-64 | collide us DLL, x86-64 | check values |")
-print("|---|---|---|---|---|---|---|---|---|---|---|")
+      "DLL, x86-64 | copies' memory DC calls us DLL, x86-64 | collide us DLL, x86-64 | check "
+      "values |")
+print("|---|---|---|---|---|---|---|---|---|---|---|---|")
 bad = 0
 for depth, n in sorted({(d, n) for d, n, _, _ in runs}):
     pairs = [(runs[k], runs[(depth, n, k[2], "x86-64")]) for k in runs
@@ -130,7 +134,7 @@ for depth, n in sorted({(d, n) for d, n, _, _ in runs}):
         continue
     div = lambda a, b: a / b if b > 0 else None
     cells = [ratio(div(f(d), f(x)) for d, x in pairs) for f in (render, own, collide)]
-    for f in (render, blt, own, collide):
+    for f in (render, blt, own, dc, collide):
         cells.append("%.0f, %.0f" % tuple(statistics.median(f(p[i]) for p in pairs) for i in (0, 1)))
     held = sum(checks(r) for p in pairs for r in p)
     bad += 2 * len(pairs) - held

@@ -230,6 +230,8 @@ struct Run {
   int64_t copies = 0, cells = 0, pixels = 0;  // over the timed frames
   std::vector<double> blt;  // inside the plug-in's BitBlt calls in each timed frame
   int64_t bltCalls = 0;     // over the timed frames; none when the import could not be timed
+  std::vector<double> dc;   // inside the calls that make the copies' memory DCs, each frame
+  int64_t dcCalls = 0;
   bool copiesAsModelled = true;
   int idleCopies = 0;
   uint32_t crc = 0;
@@ -431,7 +433,7 @@ Run RunField(int32_t depth, int n, bool collisions) {
       double motion = 0, pass = -1;
       const double t = field.Frame(true, &motion, &pass);
       run.counts.push_back(field.Count());
-      const blit_timer::Totals blt = blit_timer::Take();
+      const blit_timer::Totals system = blit_timer::Take();
       const CellModel model = ModelFrame(before, field.sprites());
       if (field.Copies() != model.copies) run.copiesAsModelled = false;
       if (f >= kWarm) {
@@ -441,8 +443,10 @@ Run RunField(int32_t depth, int n, bool collisions) {
         run.copies += field.Copies();
         run.cells += model.cells;
         run.pixels += model.pixels;
-        run.blt.push_back(blt.us);
-        run.bltCalls += blt.calls;
+        run.blt.push_back(system.us);
+        run.bltCalls += system.calls;
+        run.dc.push_back(system.dcUs);
+        run.dcCalls += system.dcCalls;
       }
       field.ClearLogs();
     }
@@ -494,15 +498,18 @@ std::string Quoted(const std::string& text) {
 
 // The rest of the JSON line: the time inside the plug-in's BitBlt onto the window (the system's
 // copy, not the plug-in's), the render time without it, and whether every BitBlt was a window
-// copy (as many as the field's screen copies).
+// copy (as many as the field's screen copies); beside them the time inside the calls that make
+// the memory DC of each copy (the system's too, not set apart from the render).
 void PrintWindowCopies(const Run& plain) {
   std::vector<double> own(plain.blt.size());
   for (size_t f = 0; f < own.size(); ++f) own[f] = plain.frame[f] - plain.blt[f];
   std::printf(
       ",\"window_blt_median_us\":%.1f,\"render_minus_blt_median_us\":%.1f,"
-      "\"window_blt_calls_per_frame\":%.2f,\"window_blt_as_copies\":%s}\n",
+      "\"window_blt_calls_per_frame\":%.2f,\"window_blt_as_copies\":%s,"
+      "\"copy_dc_calls_median_us\":%.1f,\"copy_dc_calls_per_frame\":%.2f}\n",
       StatsOf(plain.blt).median, StatsOf(own).median, static_cast<double>(plain.bltCalls) / kTimed,
-      plain.bltCalls > 0 && plain.bltCalls == plain.copies ? "true" : "false");
+      plain.bltCalls > 0 && plain.bltCalls == plain.copies ? "true" : "false",
+      StatsOf(plain.dc).median, static_cast<double>(plain.dcCalls) / kTimed);
 }
 
 // The peers' JSON line, with our own figures added: screen copies and modelled cells per frame,
