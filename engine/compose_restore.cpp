@@ -7,7 +7,8 @@
 // rows. Then a sweep down the view finds their union instead: it keeps, per column, how many
 // places lie over the current row, changes the counts only at the rows where a place begins or
 // ends, and copies each run of covered pixels as one rectangle, grown downwards while the rows
-// below hold the same run. Every covered pixel is copied once.
+// below hold the same run. Every covered pixel is copied once. The counts change eight columns a
+// step, sixteen with AVX2 where the processor has it, and the copies share one BlockCopy.
 #include "engine/compose_restore.h"
 
 #include <algorithm>
@@ -18,10 +19,15 @@
 #include "engine/restore.h"
 #include "engine/scratch_array.h"
 #include "engine/sprite_grid.h"
+#include "gfx/block_copy.h"
 #include "gfx/offscreen_image.h"
+#include "pixels/kernel_variant.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if BLITFIELD_AVX2_ROWS
+#include <immintrin.h>
 #endif
 
 namespace blitfield {
@@ -54,8 +60,8 @@ struct alignas(16) Lanes {
 // The sweep's storage, kept from frame to frame. Between uses every count is zero: each place
 // is added at its top row and taken away at its bottom row.
 struct UnionScratch {
-  ScratchArray<Rect> rects;       // the places on the frame
-  ScratchArray<uint32_t> events;  // the places by key: row y's ends at 2y, its beginnings at 2y + 1
+  ScratchArray<Rect> rects;   // the places on the frame
+  ScratchArray<Rect> events;  // the places by key: row y's ends at 2y, its beginnings at 2y + 1
   ScratchArray<int32_t> keyStart;  // 2 x (rows + 1) + 1 offsets into events
   ScratchArray<Lanes> lanes;       // per column, the places over it in the current row
   ScratchArray<Run> runs;          // three lists of kRuns: open, next open, this row's
@@ -156,6 +162,60 @@ void End(uint16_t* counts, uint64_t* bits, const Rect& r) noexcept {
 #endif
 }
 
+// One row's events: the places that end above it, events[ends, begins), then those that begin
+// in it, events[begins, last).
+void ApplyEvents(uint16_t* counts, uint64_t* bits, const Rect* events, int32_t ends, int32_t begins,
+                 int32_t last) noexcept {
+  for (int32_t e = ends; e < begins; ++e) End(counts, bits, events[e]);
+  for (int32_t e = begins; e < last; ++e) Begin(counts, bits, events[e]);
+}
+
+#if BLITFIELD_AVX2_ROWS
+#define UNION_AVX2 __attribute__((target("avx2")))
+
+// The lanes of columns [c, c + 16) inside r: -1 where inside.
+UNION_AVX2 inline __m256i Inside16(const Rect& r, int32_t c) noexcept {
+  const __m256i column =
+      _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(c)),
+                       _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  const __m256i fromLeft =
+      _mm256_cmpgt_epi16(column, _mm256_set1_epi16(static_cast<int16_t>(r.x0 - 1)));
+  const __m256i beforeRight =
+      _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<int16_t>(r.x1)), column);
+  return _mm256_and_si256(fromLeft, beforeRight);
+}
+
+// ApplyEvents with sixteen column counts a step, the groups aligned to sixteen columns.
+UNION_AVX2 void ApplyEvents_Avx2(uint16_t* counts, uint64_t* bits, const Rect* events, int32_t ends,
+                                 int32_t begins, int32_t last) noexcept {
+  const __m256i zero = _mm256_setzero_si256();
+  for (int32_t e = ends; e < begins; ++e) {
+    const Rect& r = events[e];
+    for (int32_t c = r.x0 & ~15; c < r.x1; c += 16) {
+      const __m256i in = Inside16(r, c);
+      auto* at = reinterpret_cast<__m256i*>(counts + c);
+      const __m256i now = _mm256_add_epi16(_mm256_loadu_si256(at), in);
+      _mm256_storeu_si256(at, now);
+      const __m256i bare = _mm256_and_si256(_mm256_cmpeq_epi16(now, zero), in);
+      if (_mm256_testz_si256(bare, bare)) continue;
+      // Bytes 0-7 and 16-23 of the pack hold the sixteen lanes; sixteen aligned columns lie in
+      // one word.
+      const auto m = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(bare, zero)));
+      const uint64_t lanes = (m & 0xFFu) | ((m >> 8) & 0xFF00u);
+      bits[c >> 6] &= ~(lanes << (c & 63));
+    }
+  }
+  for (int32_t e = begins; e < last; ++e) {
+    const Rect& r = events[e];
+    for (int32_t c = r.x0 & ~15; c < r.x1; c += 16) {
+      auto* at = reinterpret_cast<__m256i*>(counts + c);
+      _mm256_storeu_si256(at, _mm256_sub_epi16(_mm256_loadu_si256(at), Inside16(r, c)));
+    }
+    for (int64_t w = r.x0 >> 6; w <= (r.x1 - 1) >> 6; ++w) bits[w] |= BitsIn(r.x0, r.x1, w);
+  }
+}
+#endif
+
 // The runs of set bits of a row of `words` words, from the left; returns how many.
 int64_t RunsOf(const uint64_t* row, int64_t words, Run* out) noexcept {
   int64_t n = 0;
@@ -188,8 +248,8 @@ void SortEvents(UnionScratch& s, uint32_t count, int64_t keys) noexcept {
   for (uint32_t k = 0; k < count; ++k) {
     const Rect& r = s.rects[k];
     if (Empty(r)) continue;
-    s.events[s.keyStart[2 * r.y1]++] = k;
-    s.events[s.keyStart[2 * r.y0 + 1]++] = k;
+    s.events[s.keyStart[2 * r.y1]++] = r;
+    s.events[s.keyStart[2 * r.y0 + 1]++] = r;
   }
   for (int64_t k = keys; k > 0; --k) s.keyStart[k] = s.keyStart[k - 1];
   s.keyStart[0] = 0;
@@ -198,15 +258,16 @@ void SortEvents(UnionScratch& s, uint32_t count, int64_t keys) noexcept {
 // The open runs against this row's: a run open above goes on when this row holds the same run,
 // and is copied otherwise; this row's other runs open here. Both lists are sorted and
 // disjoint. Returns how many runs are open now, in `next`.
-int64_t Advance(BlitfieldState* field, const Run* open, int64_t openCount, const Run* row,
-                int64_t rowCount, int32_t y, Run* next) noexcept {
+int64_t Advance(const BlitfieldState* field, const BlockCopy& copy, const Run* open,
+                int64_t openCount, const Run* row, int64_t rowCount, int32_t y,
+                Run* next) noexcept {
   int64_t i = 0, j = 0, kept = 0;
   while (i < openCount || j < rowCount) {
     if (i < openCount && j < rowCount && open[i].x0 == row[j].x0 && open[i].x1 == row[j].x1) {
       next[kept++] = open[i++];
       ++j;
     } else if (i < openCount && (j == rowCount || open[i].x0 <= row[j].x0)) {
-      CopyBackground(field, ViewRect{open[i].x0, open[i].y, open[i].x1, y});
+      CopyBackground(field, copy, ViewRect{open[i].x0, open[i].y, open[i].x1, y});
       ++i;
     } else {
       next[kept++] = {row[j].x0, row[j].x1, y};
@@ -217,8 +278,8 @@ int64_t Advance(BlitfieldState* field, const Run* open, int64_t openCount, const
 }
 
 // Copies the union of the places, sweeping down the rows where a place begins or ends.
-void CopyUnion(BlitfieldState* field, UnionScratch& s, uint32_t count, int64_t width,
-               int64_t height) noexcept {
+void CopyUnion(const BlitfieldState* field, const BlockCopy& copy, UnionScratch& s, uint32_t count,
+               int64_t width, int64_t height) noexcept {
   const int64_t keys = 2 * (height + 1);
   SortEvents(s, count, keys);
   const int64_t words = (width + 63) / 64;
@@ -228,14 +289,17 @@ void CopyUnion(BlitfieldState* field, UnionScratch& s, uint32_t count, int64_t w
   Run* next = open + UnionScratch::kRuns;
   Run* row = open + 2 * UnionScratch::kRuns;
   int64_t openCount = 0;
+  auto* apply = &ApplyEvents;
+#if BLITFIELD_AVX2_ROWS
+  if (pixels::ChosenVariant() == pixels::KernelVariant::kAvx2) apply = &ApplyEvents_Avx2;
+#endif
   for (int64_t y = 0; y <= height; ++y) {
     const int32_t ends = s.keyStart[2 * y], begins = s.keyStart[2 * y + 1];
     const int32_t last = s.keyStart[2 * y + 2];
     if (ends == last) continue;
-    for (int32_t e = ends; e < begins; ++e) End(counts, bits, s.rects[s.events[e]]);
-    for (int32_t e = begins; e < last; ++e) Begin(counts, bits, s.rects[s.events[e]]);
+    apply(counts, bits, s.events, ends, begins, last);
     const int64_t rowCount = RunsOf(bits, words, row);
-    openCount = Advance(field, open, openCount, row, rowCount, static_cast<int32_t>(y), next);
+    openCount = Advance(field, copy, open, openCount, row, rowCount, static_cast<int32_t>(y), next);
     std::swap(open, next);
   }
 }
@@ -245,6 +309,7 @@ void CopyUnion(BlitfieldState* field, UnionScratch& s, uint32_t count, int64_t w
 void RestorePlaces(BlitfieldState* field, const WorldRect* boxes, const uint32_t* list,
                    uint32_t count) noexcept {
   const int64_t width = field->frameBuffer->width, height = field->frameBuffer->height;
+  const BlockCopy copy = BackgroundCopy(field);
   UnionScratch& s = Scratch();
   const bool sweep = count >= kMinUnionPlaces && count <= kMaxUnionPlaces && width > 0 &&
                      height > 0 && width <= kMaxUnionWidth && s.Reserve(count, height);
@@ -261,13 +326,13 @@ void RestorePlaces(BlitfieldState* field, const WorldRect* boxes, const uint32_t
       ++s.keyStart[2 * r.y0 + 2];
     }
     if (area >= kMinUnionCover * width * height) {
-      CopyUnion(field, s, count, width, height);
+      CopyUnion(field, copy, s, count, width, height);
       return;
     }
   }
   for (uint32_t k = 0; k < count; ++k) {
     const Rect r = OnFrame(field, boxes[list[k]]);
-    if (!Empty(r)) CopyBackground(field, ViewRect{r.x0, r.y0, r.x1, r.y1});
+    if (!Empty(r)) CopyBackground(field, copy, ViewRect{r.x0, r.y0, r.x1, r.y1});
   }
 }
 
