@@ -39,7 +39,7 @@ bool ArgumentFits(const Host::Impl& host, const TypeInfo& type, const Value& v, 
   *id = e->id;
   if (type.kind == TypeKind::kPicture) return e->kind == ObjectKind::kPicture;
   if (type.kind == TypeKind::kGraphics) return e->kind == ObjectKind::kGraphics;
-  return e->kind == ObjectKind::kInstance && e->cls == type.cls;
+  return e->kind == ObjectKind::kInstance && e->cls == type.cls->number;
 }
 
 // "Collision(#2, #5, #6)": `describe(ref, i)` spells the instance (i = 0) and argument i.

@@ -202,8 +202,7 @@ bool Host::Alive(Ref object) const {
 }
 
 int Host::Uses(Ref object) const {
-  const Object* o = impl_->Find(object);
-  return o != nullptr ? o->uses : -1;
+  return impl_->UsesOf(object);
 }
 
 int Host::ProgramUses(Ref object) const {

@@ -50,16 +50,13 @@ struct ClassEntry {
   std::vector<TypedSignature> methods;  // parallel to info.methods
   std::vector<TypedSignature> events;   // parallel to info.events
   std::vector<int> eventSlots;          // the host-wide slot of each event
+  uint32_t number = 0;                  // 1 for the first registered, 2 for the next, ...
 };
 
 inline constexpr RecordWord kTokenBase = 0x7E000000u;
 inline constexpr size_t kCanaryTail = 32;   // guard bytes after an instance's record
 inline constexpr size_t kHandleBlock = 16;  // the block behind a picture or graphics reference
 inline constexpr uint8_t kCanaryByte = 0xCB;
-
-// How an object went, as the texts that name a dead reference say: the last use given back on
-// purpose (a call's own use does not count), or its window's close.
-enum class Gone : uint8_t { kLastUse, kReleased, kWithWindow, kByPlugin };
 
 struct DeadObject {
   int id = 0;
@@ -70,8 +67,7 @@ struct DeadObject {
 
 struct Object {
   ObjectKind kind = ObjectKind::kInstance;
-  int id = 0;
-  int uses = 0;
+  int id = 0;         // its use count and how its last use went are in its RefTable entry
   Ref ref = nullptr;  // the address of `block`
   std::unique_ptr<uint8_t[]> block;
   size_t blockSize = 0;
@@ -81,7 +77,6 @@ struct Object {
   bool opened = false;
   bool closed = false;
   bool closedWithWindow = false;
-  Gone lastDrop = Gone::kLastUse;
   Bounds bounds;
   Window* window = nullptr;
   // Pictures and graphics.
@@ -172,6 +167,10 @@ struct Host::Impl {
     Object* o = Find(ref);
     return o != nullptr && o->kind == kind ? o : nullptr;
   }
+  int UsesOf(Ref ref) const {  // -1 when it is not a live object
+    const RefTable::Entry* e = refTable.Lookup(ref);
+    return e != nullptr ? e->uses : -1;
+  }
   std::string Describe(Ref ref) const;
   // Describe, and for a dead reference what it was and how it went: "dead#3 (a picture released
   // by the program)".
@@ -185,25 +184,25 @@ struct Host::Impl {
   void Destroy(Ref ref);
   bool CheckCanary(const Object& object);
   void EntryLock(Ref ref) {
-    if (ref == nullptr) return;
-    if (Object* o = Find(ref)) {
-      ++o->uses;
-      UsesChanged(o);
-    } else {
+    RefTable::Entry* e = refTable.Lookup(ref);
+    if (e != nullptr) {
+      ++e->uses;
+      UsesChanged(e->object);
+    } else if (ref != nullptr) {
       LockFault(ref);
     }
   }
   void EntryUnlock(Ref ref) {
-    if (ref == nullptr) return;
-    Object* o = Find(ref);
-    if (o == nullptr) {
-      UnlockFault(ref);
-    } else if (--o->uses <= 0) {
-      o->lastDrop = Gone::kByPlugin;
+    RefTable::Entry* e = refTable.Lookup(ref);
+    if (e == nullptr) {
+      if (ref != nullptr) UnlockFault(ref);
+      return;
+    }
+    e->lastDrop = Gone::kByPlugin;
+    if (--e->uses <= 0) {
       Destroy(ref);
     } else {
-      o->lastDrop = Gone::kByPlugin;
-      UsesChanged(o);
+      UsesChanged(e->object);
     }
   }
   void LockFault(Ref ref);  // not a live object

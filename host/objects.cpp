@@ -69,7 +69,6 @@ Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSiz
   o->cls = cls;
   o->id = nextId++;
   o->identity = identity;
-  o->uses = 1;
   o->dataOffset = dataOffset;
   o->blockSize = kind == ObjectKind::kInstance ? dataOffset + dataSize + kCanaryTail : kHandleBlock;
   o->block.reset(new uint8_t[o->blockSize]);
@@ -79,7 +78,8 @@ Object* Host::Impl::NewObject(ObjectKind kind, size_t dataOffset, size_t dataSiz
   deadIds.erase(o->ref);  // the allocator may hand out a dead object's address again
   if (trace != nullptr) deadIdentities.erase(o->ref);
   Object* raw = o.get();
-  refTable.Insert(RefTable::Entry{reinterpret_cast<uintptr_t>(raw->ref), raw, cls, raw->id, kind});
+  refTable.Insert(RefTable::Entry{reinterpret_cast<uintptr_t>(raw->ref), raw, raw->id, 1,
+                                  cls != nullptr ? cls->number : 0, kind});
   objects.emplace(raw->ref, std::move(o));
   UsesChanged(raw);
   return raw;
@@ -125,38 +125,41 @@ bool Host::Impl::CheckCanary(const Object& o) {
 }
 
 void Host::Impl::AddUse(Ref ref) {
-  if (Object* o = Find(ref)) {
-    ++o->uses;
-    UsesChanged(o);
+  if (RefTable::Entry* e = refTable.Lookup(ref)) {
+    ++e->uses;
+    UsesChanged(e->object);
   }
 }
 
 void Host::Impl::DropUse(Ref ref) {
-  Object* o = Find(ref);
-  if (o == nullptr) return;
-  if (--o->uses <= 0) {
+  RefTable::Entry* e = refTable.Lookup(ref);
+  if (e == nullptr) return;
+  if (--e->uses <= 0) {
     Destroy(ref);
   } else {
-    UsesChanged(o);
+    UsesChanged(e->object);
   }
 }
 
 void Host::Impl::Destroy(Ref ref) {
-  Object* o = Find(ref);
-  if (o == nullptr) return;
+  RefTable::Entry* e = refTable.Lookup(ref);
+  if (e == nullptr) return;
+  Object* o = e->object;
   // A control that never went through a window's close is closed when it goes.
   if (o->kind == ObjectKind::kInstance && o->cls->info.control && !o->closed) {
     o->closed = true;
-    o->uses = 1;
+    e->uses = 1;
     UsesChanged(o);
     CallHook(o, o->cls->info.hooks[hook::kClose], "close");
-    o = Find(ref);
-    if (o == nullptr) return;
-    if (--o->uses > 0) {  // the hook took uses of its own: it lives on
+    e = refTable.Lookup(ref);
+    if (e == nullptr) return;
+    o = e->object;
+    if (--e->uses > 0) {  // the hook took uses of its own: it lives on
       UsesChanged(o);
       return;
     }
   }
+  const Gone lastDrop = e->lastDrop;
   CheckCanary(*o);
   if (o->kind == ObjectKind::kPicture && o->descriptionLocks > 0) {
     AddFault(FaultKind::kDescriptionImbalance, Describe(ref) + " destroyed with " +
@@ -176,8 +179,7 @@ void Host::Impl::Destroy(Ref ref) {
   }
   for (auto& handler : o->handlers) RetireHandler(std::move(handler));
   if (trace != nullptr) TraceGone(o);
-  const DeadObject dead{o->id, o->kind, o->cls,
-                        o->closedWithWindow ? Gone::kWithWindow : o->lastDrop};
+  const DeadObject dead{o->id, o->kind, o->cls, o->closedWithWindow ? Gone::kWithWindow : lastDrop};
   std::unique_ptr<Object> gone = std::move(objects.at(ref));
   refTable.Erase(ref);
   objects.erase(ref);
@@ -218,7 +220,7 @@ void Host::Impl::ReleaseProgramUse(Ref ref) {
   const auto it = std::find(programRefs.rbegin(), programRefs.rend(), ref);
   if (it == programRefs.rend()) return;
   programRefs.erase(std::next(it).base());
-  if (Object* o = Find(ref)) o->lastDrop = Gone::kReleased;
+  if (RefTable::Entry* e = refTable.Lookup(ref)) e->lastDrop = Gone::kReleased;
   DropUse(ref);
 }
 

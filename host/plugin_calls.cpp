@@ -35,7 +35,7 @@ void Host::Impl::CallHook(Object* instance, RecordWord hook, const char* what) {
   if (instance == nullptr || hook == 0) return;
   const Ref ref = instance->ref;
   if (options.logCalls) hookLog.push_back(std::string(what) + "(" + Describe(ref) + ")");
-  ++instance->uses;  // the instance lives through its own hook
+  if (RefTable::Entry* e = refTable.Lookup(ref)) ++e->uses;  // it lives through its own hook
   UsesChanged(instance);
   EnterPlugin(ref, what);
   reinterpret_cast<HookFn>(hook)(ref);

@@ -1,12 +1,14 @@
 // The live objects by reference: an open-addressing table keyed by the reference's value, so that
 // the checks on every entry call cost a multiply and a probe or two. It never reads through a
 // reference; a dead or made-up one is only compared. Each entry also carries what the argument
-// checks ask of an object (kind, class, serial number), so that checking a reference touches the
-// table only.
+// checks ask of an object (kind, class number, serial number) and the object's use count, so that
+// checking a reference, ZUNOLockObject and ZUNOUnlockObject touch one entry of 32 bytes and not
+// the object.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/zunohost.h"
@@ -14,21 +16,27 @@
 namespace zuno {
 
 struct Object;
-struct ClassEntry;
+
+// How an object went, as the texts that name a dead reference say: the last use given back on
+// purpose (a call's own use does not count), or its window's close.
+enum class Gone : uint8_t { kLastUse, kReleased, kWithWindow, kByPlugin };
 
 class RefTable {
  public:
   struct Entry {
     uintptr_t key = 0;  // 0: empty
     Object* object = nullptr;
-    const ClassEntry* cls = nullptr;  // instances
     int id = 0;
+    int uses = 0;
+    uint32_t cls = 0;  // instances: ClassEntry::number
     ObjectKind kind = ObjectKind::kInstance;
+    Gone lastDrop = Gone::kLastUse;
   };
 
   RefTable();
 
-  // Null when the reference is not in the table (null included).
+  // Null when the reference is not in the table (null included). The pointer holds until the
+  // next Insert or Erase.
   const Entry* Lookup(Ref ref) const {
     const uintptr_t key = reinterpret_cast<uintptr_t>(ref);
     for (size_t i = Home(key);; i = (i + 1) & mask_) {
@@ -37,6 +45,7 @@ class RefTable {
       if (e.key == 0) return nullptr;
     }
   }
+  Entry* Lookup(Ref ref) { return const_cast<Entry*>(std::as_const(*this).Lookup(ref)); }
   Object* Find(Ref ref) const {
     const Entry* e = Lookup(ref);
     return e != nullptr ? e->object : nullptr;
@@ -57,5 +66,6 @@ class RefTable {
   unsigned shift_ = 0;
   size_t size_ = 0;
 };
+static_assert(sizeof(RefTable::Entry) <= 32, "two entries a cache line");
 
 }  // namespace zuno

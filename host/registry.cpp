@@ -366,6 +366,7 @@ void Host::Impl::RegisterRecord(RecordWord* record, bool control) {
   c.dataOffset = static_cast<RecordWord>(64 * (classes.size() + 1));
   record[offsetWord] = c.dataOffset;
   in.Commit();
+  entry->number = static_cast<uint32_t>(classes.size() + 1);
   classes.push_back(std::move(entry));
 }
 

@@ -84,12 +84,13 @@ const Report& Host::Impl::Finish() {
   int residents = 0;
   for (const Object* o : live) {
     const std::string what = Describe(o->ref) + " " + KindText(*this, *o);
-    if (o->kind == ObjectKind::kPicture && o->madeByPlugin && o->uses == 1 &&
+    if (o->kind == ObjectKind::kPicture && o->madeByPlugin && UsesOf(o->ref) == 1 &&
         residents < options.residentPictures) {
       ++residents;
       notes += "note: " + what + " kept by the plug-in for its life\n";
     } else {
-      AddFault(FaultKind::kLeak, what + " still alive with " + std::to_string(o->uses) + " use(s)");
+      AddFault(FaultKind::kLeak,
+               what + " still alive with " + std::to_string(UsesOf(o->ref)) + " use(s)");
     }
     CheckCanary(*o);
     if (o->kind == ObjectKind::kPicture && o->descriptionLocks > 0) {

@@ -126,9 +126,10 @@ void Host::Impl::TraceBoundary() {
     std::vector<std::pair<Word, Word>> changes;
     for (Object* o : usesChanged) {
       o->usesQueued = false;
-      if (o->uses == o->tracedUses) continue;
-      changes.emplace_back(o->identity, o->uses);
-      o->tracedUses = o->uses;
+      const int uses = UsesOf(o->ref);
+      if (uses == o->tracedUses) continue;
+      changes.emplace_back(o->identity, uses);
+      o->tracedUses = uses;
     }
     for (const Word gone : usesGone) changes.emplace_back(gone, -1);
     usesChanged.clear();

@@ -31,6 +31,21 @@ std::string Id(zuno::Host& host, Ref ref) {
   return std::to_string(host.Id(ref));
 }
 
+// How the last use went is kept beside the use count: the plug-in's unlock of a program's
+// picture is named in the text of the dead reference.
+TEST_F(MessagesTest, APictureThePlugInUnlockedToDeathIsNamedSo) {
+  zuno::Host& h = host();
+  const Ref thing = h.NewInstance("Thing");
+  const Ref pic = h.NewPicture(2, 2, 32);
+  const std::string id = Id(h, pic);
+  h.Call(thing, "UnlockTwice", {pic});
+  EXPECT_EQ(h.Uses(pic), -1);
+  EXPECT_EQ(Refusal([&] { h.Set(thing, "Pic", pic); }),
+            "Set Thing.Pic (Picture): the value dead#" + id +
+                " (a picture whose last use the plug-in gave back) is not a live Picture");
+  EXPECT_EQ(Finish().Count(zuno::FaultKind::kUnlockBelowZero), 1);  // the program's use went too
+}
+
 TEST_F(MessagesTest, ValuesThatFitNoDeclarationAreNamedWithTheTypes) {
   zuno::Host& h = host();
   const Ref thing = h.NewInstance("Thing");

@@ -29,7 +29,8 @@ TEST(RefTable, AgreesWithAMapThroughGrowthAndErasure) {
       table.Erase(RefOf(key));
       model.erase(key);
     } else {
-      table.Insert(RefTable::Entry{key, nullptr, nullptr, step, zuno::ObjectKind::kPicture});
+      table.Insert(RefTable::Entry{key, nullptr, step, 1, 0, zuno::ObjectKind::kPicture});
+      table.Lookup(RefOf(key))->uses = step + 2;  // counts change in place and move with it
       model[key] = step;
     }
     if (step % 997 != 0) continue;
@@ -40,6 +41,7 @@ TEST(RefTable, AgreesWithAMapThroughGrowthAndErasure) {
       ASSERT_EQ(e != nullptr, it != model.end()) << "key " << k << " at step " << step;
       if (e != nullptr) {
         EXPECT_EQ(e->id, it->second);
+        EXPECT_EQ(e->uses, it->second + 2);
       }
     }
   }
