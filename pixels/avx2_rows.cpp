@@ -57,12 +57,38 @@ AVX2_TARGET __attribute__((noinline)) void CopyMidRows(uint8_t* d, int64_t dStri
   }
 }
 
+#if BLITFIELD_SSE2_ROWS
+// Rows of 16 to 64 bytes in 16-byte moves, the last ending at the row's end. Only where SSE2 is
+// not the baseline (32-bit x86): there the portable kernel moves such rows four bytes at a time.
+__attribute__((target("sse2"), noinline)) void CopyNarrowRows(uint8_t* d, int64_t dStride,
+                                                              const uint8_t* s, int64_t sStride,
+                                                              size_t n, int64_t rows) {
+  const size_t last = n - 16;
+  for (int64_t j = 0; j < rows; ++j) {
+    const uint8_t* from = s + j * sStride;
+    uint8_t* to = d + j * dStride;
+    for (size_t i = 0; i < last; i += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last)));
+  }
+}
+#endif
+
 }  // namespace
 
 // Not itself for AVX2, so that the narrow rows of sprites reach the portable kernel without an
 // AVX2 function's frame.
 void CopyRows_Avx2(uint8_t* d, int64_t dStride, const uint8_t* s, int64_t sStride, size_t n,
                    int64_t rows) {
+#if BLITFIELD_SSE2_ROWS
+  if (n >= 16 && n <= 64) {
+    CopyNarrowRows(d, dStride, s, sStride, n, rows);
+    return;
+  }
+#endif
   // Shorter rows measure faster in 16-byte moves, which cross fewer cache lines; longer ones go
   // by memcpy.
   if (n <= 64 || n > 256) {
