@@ -85,7 +85,7 @@ done
 # The Windows DLL's rows, in workload's form, tagged as such.
 if [ -n "$DLL_NS" ] && [ -x "$here/dll_speed.sh" ] && command -v wine >/dev/null; then
   echo "the Windows DLL under Wine (bench/dll_speed.sh)" >&2
-  OUT="$OUT/dll" NATIVE_BUILD="$BUILD" CPU="$CPU" REPS="$REPS" NS="$DLL_NS" "$here/dll_speed.sh" \
+  OUT="$OUT/dll" PEERS="$PEERS" NATIVE_BUILD="$BUILD" CPU="$CPU" REPS="$REPS" NS="$DLL_NS" "$here/dll_speed.sh" \
     >"$OUT/dll.out" ||
     failed+=("bench/dll_speed.sh (exit $?)")
   grep '^{' "$OUT/dll.out" | sed '/"build"/!s/^{/{"build":"dll",/' >>"$RAW" || true
