@@ -35,9 +35,13 @@ constexpr int64_t RowBytes(int64_t width, int32_t depth) {
 // A surface with bits, a supported depth, a positive size and rows long enough for its width.
 // Inline, as every copy asks it of each store.
 inline bool IsUsable(const Surface& s) {
+  // Depths 1, 8, 16, 24 and 32 as bits of one word: a single test in place of five.
+  constexpr uint64_t kDepths = (uint64_t{1} << 1) | (uint64_t{1} << 8) | (uint64_t{1} << 16) |
+                               (uint64_t{1} << 24) | (uint64_t{1} << 32);
   const int32_t d = s.depth;
-  return s.bits != nullptr && (d == 1 || d == 8 || d == 16 || d == 24 || d == 32) && s.width > 0 &&
-         s.height > 0 && s.stride >= RowBytes(s.width, d);
+  return s.bits != nullptr && static_cast<uint32_t>(d) <= 32 &&
+         ((kDepths >> static_cast<uint32_t>(d)) & 1) != 0 && s.width > 0 && s.height > 0 &&
+         s.stride >= RowBytes(s.width, d);
 }
 
 inline uint8_t* RowOf(const Surface& s, int64_t y) {
@@ -48,8 +52,9 @@ inline uint8_t* RowOf(const Surface& s, int64_t y) {
 // extent `dstExtent` at `to`. False when nothing is left.
 inline bool ClipAxis(int64_t from, int64_t size, int64_t srcExtent, int64_t to, int64_t dstExtent,
                      int64_t* outFrom, int64_t* outTo, int64_t* outSize) {
-  const int64_t lo = std::max({int64_t{0}, -from, -to});
-  const int64_t hi = std::min({size, srcExtent - from, dstExtent - to});
+  // Plain selects rather than std::max({...}): the three values stay in registers.
+  const int64_t lo = std::max(std::max(-from, -to), int64_t{0});
+  const int64_t hi = std::min(std::min(srcExtent - from, dstExtent - to), size);
   if (hi <= lo) return false;
   *outFrom = from + lo;
   *outTo = to + lo;

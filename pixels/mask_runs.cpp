@@ -121,8 +121,10 @@ void BlitThroughRuns(const Surface& src, const Surface& mask, const MaskRuns& ru
                 dst.width, dst.height, dx, dy, &r)) {
     return;
   }
-  RunKernels().Chosen()(RunSpans{&runs, RowOf(src, r.sy), src.stride, r.sy, r.sx, r.w,
-                                 RowOf(dst, r.dy) + 3 * r.dx, dst.stride, r.h});
+  // The table itself rather than RunKernels(): an exported function of a shared library is not
+  // inlined, and the call would put the clipped rectangle on the stack.
+  kRunKernels.Chosen()(RunSpans{&runs, RowOf(src, r.sy), src.stride, r.sy, r.sx, r.w,
+                                RowOf(dst, r.dy) + 3 * r.dx, dst.stride, r.h});
 }
 
 }  // namespace pixels
