@@ -30,7 +30,9 @@ TEST(RefTable, AgreesWithAMapThroughGrowthAndErasure) {
       model.erase(key);
     } else {
       table.Insert(RefTable::Entry{key, nullptr, step, 1, 0, zuno::ObjectKind::kPicture});
-      table.Lookup(RefOf(key))->uses = step + 2;  // counts change in place and move with it
+      RefTable::Entry* inserted = table.Lookup(RefOf(key));
+      ASSERT_NE(inserted, nullptr) << "key " << key << " at step " << step;
+      inserted->uses = step + 2;  // counts change in place and move with it
       model[key] = step;
     }
     if (step % 997 != 0) continue;
