@@ -24,6 +24,7 @@ struct KeyMap {
 struct BlitfieldState {
   HostRef backdrop;     // property Backdrop; one use held while set
   uint8_t clickToStop;  // properties ClickToStop and ClickToClose
+  uint8_t tilesShown;   // 1: the frame buffer shows the tile buffer where no sprite is drawn
   int32_t frameSpeed;   // property FrameSpeed: frame interval in 60ths of a second
   int32_t depth;        // property Depth: 0, 8, 16 or 32
   int32_t scrollX;      // property ScrollX: world x of the view's left edge

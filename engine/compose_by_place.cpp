@@ -461,7 +461,8 @@ void Restore(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
     const uint32_t i = l->erase[e];
     if ((ix->flags[i] & kRestore) != 0) l->erase[count++] = i;
   }
-  if (count > 0) RestorePlaces(field, ix->boxes, l->erase, count);
+  const KeptPlaces kept{ix->boxes, ix->flags, kStaying, l->anyStaying ? SpriteCount(field) : 0};
+  if (count > 0) RestorePlaces(field, ix->boxes, l->erase, count, kept);
 }
 
 // Pass 6 for one sprite. The walk left a seed's record as drawn and marked its cells: only its

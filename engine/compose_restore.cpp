@@ -9,6 +9,12 @@
 // ends, and copies each run of covered pixels as one rectangle, grown downwards while the rows
 // below hold the same run. Every covered pixel is copied once. The counts change eight columns a
 // step, sixteen with AVX2 where the processor has it, and the copies share one BlockCopy.
+//
+// Before that, while the frame buffer shows the tile buffer's background wherever no sprite is
+// drawn (tilesShown), a cell that the places cover about once over, and on which no sprite
+// keeps its pixels, is copied whole in long rows: its pixels outside the places hold the
+// background already (only the sprites that leave had drawn there), and pass 6 draws every
+// sprite now on it. The places then need only their parts outside such cells.
 #include "engine/compose_restore.h"
 
 #include <algorithm>
@@ -16,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/dirty_grid.h"
 #include "engine/restore.h"
 #include "engine/scratch_array.h"
 #include "engine/sprite_grid.h"
@@ -304,36 +311,211 @@ void CopyUnion(const BlitfieldState* field, const BlockCopy& copy, UnionScratch&
   }
 }
 
-}  // namespace
+// The cells of the frame buffer, kCellSize pixels square, for the restores of whole cells.
+// A cell's place is (c, r) from the left and top; its pixels are clipped to the frame buffer.
+class Cells {
+ public:
+  // False when the grid is too large for the scratch or there is no memory.
+  bool Reset(int64_t width, int64_t height) noexcept {
+    width_ = width;
+    height_ = height;
+    columns_ = (width + kCellSize - 1) >> kCellShift;
+    rows_ = (height + kCellSize - 1) >> kCellShift;
+    const int64_t n = columns_ * rows_;
+    if (n <= 0 || n > kMaxCells || !area_.Reserve(static_cast<size_t>(n)) ||
+        !state_.Reserve(static_cast<size_t>(n))) {
+      return false;
+    }
+    std::fill_n(area_.data(), n, 0);
+    std::fill_n(state_.data(), n, uint8_t{0});
+    return true;
+  }
 
-void RestorePlaces(BlitfieldState* field, const WorldRect* boxes, const uint32_t* list,
-                   uint32_t count) noexcept {
+  // Calls visit(cell, part of r in it) for every cell that r (not empty) overlaps.
+  template <typename Visit>
+  void ForEach(const Rect& r, Visit&& visit) const noexcept {
+    const int32_t c1 = (r.x1 - 1) >> kCellShift, r1 = (r.y1 - 1) >> kCellShift;
+    for (int32_t row = r.y0 >> kCellShift; row <= r1; ++row) {
+      for (int32_t c = r.x0 >> kCellShift; c <= c1; ++c) {
+        const Rect cell = CellRect(c, row);
+        visit(row * columns_ + c, Rect{std::max(r.x0, cell.x0), std::max(r.y0, cell.y0),
+                                       std::min(r.x1, cell.x1), std::min(r.y1, cell.y1)});
+      }
+    }
+  }
+
+  Rect CellRect(int64_t c, int64_t row) const noexcept {
+    return {static_cast<int32_t>(c * kCellSize), static_cast<int32_t>(row * kCellSize),
+            static_cast<int32_t>(std::min<int64_t>((c + 1) * kCellSize, width_)),
+            static_cast<int32_t>(std::min<int64_t>((row + 1) * kCellSize, height_))};
+  }
+
+  int64_t Count() const noexcept { return columns_ * rows_; }
+  int64_t Pixels() const noexcept { return width_ * height_; }
+
+  // The cell holding pixel (x, y) of the frame buffer.
+  int64_t Of(int32_t x, int32_t y) const noexcept {
+    return (y >> kCellShift) * columns_ + (x >> kCellShift);
+  }
+  int64_t Columns() const noexcept { return columns_; }
+
+  int64_t* area() noexcept { return area_.data(); }
+  uint8_t* state() noexcept { return state_.data(); }
+
+ private:
+  static constexpr int64_t kMaxCells = 4096;
+  ScratchArray<int64_t> area_;   // the places' pixels summed over each cell
+  ScratchArray<uint8_t> state_;  // kKept or kWhole per cell
+  int64_t width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
+};
+
+// A cell's state: a kept place lies on it, or it is copied whole.
+constexpr uint8_t kKept = 1, kWhole = 2;
+
+// A cell is copied whole when the places whose centres lie in it sum to at least this many
+// sixteenths of it. Which cells are copied whole changes only the work, never the pixels.
+constexpr int64_t kWholeCellSixteenths = 16;
+
+Cells& CellScratch() noexcept {
+  static Cells cells;  // compositions never run inside one another
+  return cells;
+}
+
+// Finds the cells to copy whole: no kept place on them and covered enough. Returns how many.
+int64_t ChooseWholeCells(const BlitfieldState* field, Cells& cells, const Rect* rects,
+                         uint32_t count, const KeptPlaces& kept) noexcept {
+  int64_t* area = cells.area();
+  uint8_t* state = cells.state();
+  int64_t total = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    const Rect& r = rects[k];
+    if (Empty(r)) continue;
+    const int64_t a = int64_t{r.x1 - r.x0} * (r.y1 - r.y0);
+    area[cells.Of((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2)] += a;
+    total += a;
+  }
+  // Places that cover less than half the frame leave hardly a cell covered.
+  if (total * 2 < cells.Pixels()) return 0;
+  for (uint32_t i = 0; i < kept.count; ++i) {
+    if ((kept.flags[i] & kept.bit) == 0) continue;
+    const Rect r = OnFrame(field, kept.boxes[i]);
+    if (!Empty(r)) cells.ForEach(r, [&](int64_t c, const Rect&) { state[c] = kKept; });
+  }
+  int64_t whole = 0;
+  for (int64_t c = 0; c < cells.Count(); ++c) {
+    if (state[c] != 0) continue;
+    const Rect r = cells.CellRect(c % cells.Columns(), c / cells.Columns());
+    const int64_t size = int64_t{r.x1 - r.x0} * (r.y1 - r.y0);
+    if (area[c] * 16 < kWholeCellSixteenths * size) continue;
+    state[c] = kWhole;
+    ++whole;
+  }
+  return whole;
+}
+
+// The part of r (on the frame, not empty) that lies outside the whole cells, as the rectangle
+// around it; empty when r lies in whole cells only.
+Rect OutsideWhole(const Cells& cells, const uint8_t* state, const Rect& r) noexcept {
+  const int64_t first = cells.Of(r.x0, r.y0);
+  if (first == cells.Of(r.x1 - 1, r.y1 - 1)) {
+    // Inside one cell, as most places are.
+    return state[first] == kWhole ? Rect{0, 0, 0, 0} : r;
+  }
+  Rect out{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  cells.ForEach(r, [&](int64_t c, const Rect& part) {
+    if (state[c] == kWhole) return;
+    out = {std::min(out.x0, part.x0), std::min(out.y0, part.y0), std::max(out.x1, part.x1),
+           std::max(out.y1, part.y1)};
+  });
+  return out;
+}
+
+// For the places on the frame in rects[0, count): copies the whole cells when there are any,
+// and leaves in rects[0, *left) what the places still need, each one's part outside the whole
+// cells (pixels copied twice from the same background come out the same). *over becomes the
+// pixels of the other cells. False, having copied nothing, when no cell is chosen.
+bool CopyWholeCells(const BlitfieldState* field, const BlockCopy& copy, Rect* rects, uint32_t count,
+                    const KeptPlaces& kept, uint32_t* left, int64_t* over) noexcept {
+  if (field->tilesShown == 0) return false;
   const int64_t width = field->frameBuffer->width, height = field->frameBuffer->height;
-  const BlockCopy copy = BackgroundCopy(field);
-  UnionScratch& s = Scratch();
-  const bool sweep = count >= kMinUnionPlaces && count <= kMaxUnionPlaces && width > 0 &&
-                     height > 0 && width <= kMaxUnionWidth && s.Reserve(count, height);
-  if (sweep) {
-    // The places on the frame, how much they cover, and how many events each key has.
+  Cells& cells = CellScratch();
+  if (!cells.Reset(width, height)) return false;
+  const int64_t whole = ChooseWholeCells(field, cells, rects, count, kept);
+  if (whole == 0) return false;
+  *left = 0;
+  *over = 0;
+  if (whole == cells.Count()) {
+    // The frame is at most 16 bits a side.
+    copy.Copy(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    return true;
+  }
+  const uint8_t* state = cells.state();
+  for (int64_t c = 0; c < cells.Count(); ++c) {
+    const Rect r = cells.CellRect(c % cells.Columns(), c / cells.Columns());
+    if (state[c] == kWhole) {
+      copy.Copy(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    } else {
+      *over += int64_t{r.x1 - r.x0} * (r.y1 - r.y0);
+    }
+  }
+  for (uint32_t k = 0; k < count; ++k) {
+    if (Empty(rects[k])) continue;
+    const Rect out = OutsideWhole(cells, state, rects[k]);
+    if (!Empty(out)) rects[(*left)++] = out;  // never past k
+  }
+  return true;
+}
+
+// Copies s.rects[0, n), rectangles on the frame: their union when they are many and cover the
+// `over` pixels they lie in kMinUnionCover times over, else one by one.
+void CopyRects(const BlitfieldState* field, const BlockCopy& copy, UnionScratch& s, uint32_t n,
+               int64_t width, int64_t height, int64_t over) noexcept {
+  if (n >= kMinUnionPlaces) {
+    // How much they cover, and how many events each key has.
     std::fill_n(s.keyStart.data(), 2 * (height + 1) + 1, 0);
     int64_t area = 0;
-    for (uint32_t k = 0; k < count; ++k) {
-      const Rect r = OnFrame(field, boxes[list[k]]);
-      s.rects[k] = r;
+    for (uint32_t k = 0; k < n; ++k) {
+      const Rect& r = s.rects[k];
       if (Empty(r)) continue;
       area += int64_t{r.x1 - r.x0} * (r.y1 - r.y0);
       ++s.keyStart[2 * r.y1 + 1];
       ++s.keyStart[2 * r.y0 + 2];
     }
-    if (area >= kMinUnionCover * width * height) {
-      CopyUnion(field, copy, s, count, width, height);
+    if (area >= kMinUnionCover * over) {
+      CopyUnion(field, copy, s, n, width, height);
       return;
     }
   }
-  for (uint32_t k = 0; k < count; ++k) {
-    const Rect r = OnFrame(field, boxes[list[k]]);
-    if (!Empty(r)) CopyBackground(field, copy, ViewRect{r.x0, r.y0, r.x1, r.y1});
+  for (uint32_t k = 0; k < n; ++k) {
+    const Rect& r = s.rects[k];
+    if (!Empty(r)) copy.Copy(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   }
+}
+
+}  // namespace
+
+void RestorePlaces(BlitfieldState* field, const WorldRect* boxes, const uint32_t* list,
+                   uint32_t count, const KeptPlaces& kept) noexcept {
+  const int64_t width = field->frameBuffer->width, height = field->frameBuffer->height;
+  const BlockCopy copy = BackgroundCopy(field);
+  UnionScratch& s = Scratch();
+  const bool many = count >= kMinUnionPlaces && count <= kMaxUnionPlaces && width > 0 &&
+                    height > 0 && width <= kMaxUnionWidth && s.Reserve(count, height);
+  if (!many) {
+    for (uint32_t k = 0; k < count; ++k) {
+      const Rect r = OnFrame(field, boxes[list[k]]);
+      if (!Empty(r)) CopyBackground(field, copy, ViewRect{r.x0, r.y0, r.x1, r.y1});
+    }
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) s.rects[k] = OnFrame(field, boxes[list[k]]);
+  uint32_t left = count;
+  int64_t over = width * height;
+  if (!CopyWholeCells(field, copy, s.rects, count, kept, &left, &over)) {
+    left = count;
+    over = width * height;
+  }
+  CopyRects(field, copy, s, left, width, height, over);
 }
 
 }  // namespace blitfield

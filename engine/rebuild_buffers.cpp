@@ -73,6 +73,7 @@ void BuildBuffers(BlitfieldState* field) noexcept {
   int32_t height = 0;
   ControlSize(field, &width, &height);
 
+  field->tilesShown = 0;
   DestroyImage(field->frameBuffer);
   field->frameBuffer = MakeBlank(field, width, height);
   delete field->screen;
@@ -93,6 +94,7 @@ void BuildBuffers(BlitfieldState* field) noexcept {
   if (frame != nullptr && field->tileBuffer != nullptr) {
     blitter->Copy(field->tileBuffer, field->tileOriginX, field->tileOriginY, frame->width,
                   frame->height, frame, 0, 0);
+    field->tilesShown = 1;
   }
   // A PaintTile handler that composed (Update, or a Run of its own) copied and cleaned cells
   // before the frame buffer had its background: every cell is dirty again.

@@ -164,6 +164,7 @@ void ScrollBy(BlitfieldState* field, int32_t dx, int32_t dy) noexcept {
     if (!IsLive(field) || field->tileBuffer == nullptr) return;
   }
   const uint64_t serial = ++gScrolls;
+  field->tilesShown = 0;
   const int64_t mx = Reach(field->scrollX, dx);
   const int64_t my = Reach(field->scrollY, dy);
   // The composed picture moves against the view, so everything in it keeps its world place.

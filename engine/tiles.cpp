@@ -90,6 +90,7 @@ void TileBackdrop(const BlitfieldState* field, int64_t x, int64_t y, int64_t w, 
 bool PaintTiles(BlitfieldState* field, int32_t bx, int32_t by, int32_t w, int32_t h) noexcept {
   OffscreenImage* buffer = field->tileBuffer;
   if (buffer == nullptr || field->blitter == nullptr) return true;
+  field->tilesShown = 0;
   constexpr int64_t kTile = kTileSize;
   // The rectangle is closed: it holds bx..bx+w and by..by+h.
   const int64_t worldX = int64_t{bx} + field->scrollX - field->tileOriginX;

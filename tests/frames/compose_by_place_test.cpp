@@ -50,7 +50,8 @@ struct Scene {
   std::vector<uint8_t> cells;
 
   // `ascending`: priorities in list order, as the list keeps them; else in no order at all.
-  Scene(uint32_t seed, int count, bool ascending) {
+  // `shown`: the frame buffer starts as the background, as a build leaves it, and says so.
+  Scene(uint32_t seed, int count, bool ascending, bool shown) {
     std::mt19937 rng(seed);
     frame = Noise(kWidth, kHeight, rng);
     tiles = Noise(kWidth + 128, kHeight + 128, rng);
@@ -65,6 +66,11 @@ struct Scene {
     field.scrollY = static_cast<int32_t>(rng() % 41) - 20;
     field.tileOriginX = static_cast<int32_t>(rng() % 129);
     field.tileOriginY = static_cast<int32_t>(rng() % 129);
+    if (shown) {
+      blitter.Copy(tiles.get(), field.tileOriginX, field.tileOriginY, kWidth, kHeight, frame.get(),
+                   0, 0);
+      field.tilesShown = 1;
+    }
     field.gridColumns = (kWidth + 127) / 128;
     field.gridRows = (kHeight + 127) / 128;
     cells.assign(static_cast<size_t>(field.gridColumns * field.gridRows), 0);
@@ -127,10 +133,10 @@ void ExpectSame(const Scene& a, const Scene& b) {
 
 // Several frames in a row, each from what the last left, with some sprites moved between them
 // (one in `share` of them, or all when share is 1).
-void ComposeBothWays(int count, uint32_t share, bool ascending = true) {
+void ComposeBothWays(int count, uint32_t share, bool ascending = true, bool shown = false) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << count << " sprites");
-    Scene plain(seed, count, ascending), byPlace(seed, count, ascending);
+    Scene plain(seed, count, ascending, shown), byPlace(seed, count, ascending, shown);
     std::mt19937 rng(seed * 7919);
     for (int frame = 0; frame < 4; ++frame) {
       SCOPED_TRACE(testing::Message() << "frame " << frame);
@@ -164,6 +170,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ComposeByPlace, testing::Values(0, 1, 2, 7, 40, 
 // places (and on a frame of a width that is not a multiple of 64 columns).
 TEST(ComposeByPlaceCrowd, RestoresTheUnionOfThePlacesExactly) {
   for (int count : {40, 200, 900}) ComposeBothWays(count, 1);
+}
+
+// The same over a frame buffer that shows the background wherever no sprite is drawn: cells
+// that the places cover are copied whole, except where a sprite that stays keeps its pixels.
+TEST(ComposeByPlaceCrowd, CopiesCoveredCellsWholeOverTheBackground) {
+  for (int count : {40, 200, 900}) ComposeBothWays(count, 1, true, true);
+  for (int count : {200, 900}) ComposeBothWays(count, 3, true, true);  // some stay
 }
 
 // A list whose priorities are out of order takes the cascade that does not rely on their order;
