@@ -21,6 +21,7 @@ using BitBltFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, DWORD);
 using CreateDCFn = HDC(WINAPI*)(HDC);
 using SelectFn = HGDIOBJ(WINAPI*)(HDC, HGDIOBJ);
 using DeleteDCFn = BOOL(WINAPI*)(HDC);
+using KeyboardFn = BOOL(WINAPI*)(BYTE*);
 
 // What each slot called before.
 struct Next {
@@ -28,6 +29,7 @@ struct Next {
   CreateDCFn createDC = nullptr;
   SelectFn select = nullptr;
   DeleteDCFn deleteDC = nullptr;
+  KeyboardFn keyboard = nullptr;
 } next;
 Totals totals;
 
@@ -72,6 +74,11 @@ HGDIOBJ WINAPI TimedSelectObject(HDC dc, HGDIOBJ object) {
 BOOL WINAPI TimedDeleteDC(HDC dc) {
   const Clock clock(&totals.dcUs, &totals.dcCalls);
   return next.deleteDC(dc);
+}
+
+BOOL WINAPI TimedGetKeyboardState(BYTE* keys) {
+  const Clock clock(&totals.keyUs, &totals.keyCalls);
+  return next.keyboard(keys);
 }
 
 template <typename F>
@@ -129,8 +136,8 @@ void** ImportSlot(HMODULE module, const char* dll, const char* function) noexcep
 struct Module {
   explicit Module(const char* pluginPath)
       : handle(GetModuleHandleA(BaseName(pluginPath).c_str())) {}
-  void** Slot(const char* function) const noexcept {
-    return handle != nullptr ? ImportSlot(handle, "gdi32.dll", function) : nullptr;
+  void** Slot(const char* dll, const char* function) const noexcept {
+    return handle != nullptr ? ImportSlot(handle, dll, function) : nullptr;
   }
   HMODULE handle;
 };
@@ -197,7 +204,7 @@ class Module {
   }
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
-  void** Slot(const char* function) const noexcept {
+  void** Slot(const char*, const char* function) const noexcept {
     return map_ != nullptr ? PltSlot(map_, function) : nullptr;
   }
 
@@ -225,10 +232,11 @@ void* System(void*, void* standin) noexcept {
 
 #endif
 
-// Points the slot at `wrapper`, keeping what it called in `*previous`; true when it is done.
-bool Route(const Module& module, const char* function, void* wrapper, void* standin,
-           void** previous) noexcept {
-  void** slot = module.Slot(function);
+// Points the slot of `dll`!`function` at `wrapper`, keeping what it called in `*previous`; true
+// when it is done.
+bool Route(const Module& module, const char* dll, const char* function, void* wrapper,
+           void* standin, void** previous) noexcept {
+  void** slot = module.Slot(dll, function);
   if (slot == nullptr) return false;
   if (*slot == wrapper) return true;  // still in place: the library stayed loaded
   *previous = System(*slot, standin);
@@ -241,16 +249,20 @@ bool Install(const char* pluginPath) noexcept {
   if (pluginPath == nullptr) return false;
   try {
     const Module module(pluginPath);
-    void* p[4] = {Address(next.bitBlt), Address(next.createDC), Address(next.select),
-                  Address(next.deleteDC)};
+    void* p[5] = {Address(next.bitBlt), Address(next.createDC), Address(next.select),
+                  Address(next.deleteDC), Address(next.keyboard)};
+    const char* gdi = "gdi32.dll";
     const bool routed =
-        Route(module, "BitBlt", Address(&TimedBitBlt), Address(&BitBlt), &p[0]) &&
-        Route(module, "CreateCompatibleDC", Address(&TimedCreateCompatibleDC),
+        Route(module, gdi, "BitBlt", Address(&TimedBitBlt), Address(&BitBlt), &p[0]) &&
+        Route(module, gdi, "CreateCompatibleDC", Address(&TimedCreateCompatibleDC),
               Address(&CreateCompatibleDC), &p[1]) &&
-        Route(module, "SelectObject", Address(&TimedSelectObject), Address(&SelectObject), &p[2]) &&
-        Route(module, "DeleteDC", Address(&TimedDeleteDC), Address(&DeleteDC), &p[3]);
+        Route(module, gdi, "SelectObject", Address(&TimedSelectObject), Address(&SelectObject),
+              &p[2]) &&
+        Route(module, gdi, "DeleteDC", Address(&TimedDeleteDC), Address(&DeleteDC), &p[3]) &&
+        Route(module, "user32.dll", "GetKeyboardState", Address(&TimedGetKeyboardState),
+              Address(&GetKeyboardState), &p[4]);
     next = {Function<BitBltFn>(p[0]), Function<CreateDCFn>(p[1]), Function<SelectFn>(p[2]),
-            Function<DeleteDCFn>(p[3])};
+            Function<DeleteDCFn>(p[3]), Function<KeyboardFn>(p[4])};
     totals = Totals{};
     return routed;
   } catch (...) {  // the name's string

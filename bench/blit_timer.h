@@ -1,10 +1,10 @@
 // The time the plug-in spends inside the system's BitBlt (for the workload: the copies onto the
-// window), and inside the calls that make the memory DC of each copy. Install points the loaded
-// plug-in's own imports of those at wrappers that read the clock around each call and then call
-// what the imports called before: on Windows the slots of the plug-in's import address table
-// (the emulator's routed calls, so its observer and counts still see every one), elsewhere the
-// plug-in's GOT slots (the stand-in's functions). Only the plug-in's calls are timed, not the
-// emulator's own. One plug-in at a time, one thread.
+// window), inside the calls that make the memory DC of each copy, and inside GetKeyboardState.
+// Install points the loaded plug-in's own imports of those at wrappers that read the clock around
+// each call and then call what the imports called before: on Windows the slots of the plug-in's
+// import address table (the emulator's routed calls, so its observer and counts still see every
+// one), elsewhere the plug-in's GOT slots (the stand-in's functions). Only the plug-in's calls are
+// timed, not the emulator's own. One plug-in at a time, one thread.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,10 @@ struct Totals {
   // its bitmap into.
   double dcUs = 0;
   int64_t dcCalls = 0;
+  // Inside GetKeyboardState: the key map that every frame takes (under Wine a round trip to its
+  // server).
+  double keyUs = 0;
+  int64_t keyCalls = 0;
 };
 
 // What the plug-in's BitBlt calls took since the last Take; starts the next count from zero.

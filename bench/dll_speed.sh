@@ -4,7 +4,8 @@
 # and for this system (preset release), every run pinned to one core, in paired repetitions
 # (for each repetition, depth and N: the DLL's run, then the x86-64 one right after). Prints,
 # per depth and N, the ratios DLL / x86-64 of the medians of the render, the render minus the
-# window BitBlt and the collision pass: the median of the per-repetition ratios and their range.
+# window BitBlt, the render minus every system call the plug-in makes in a frame, and the
+# collision pass: the median of the per-repetition ratios and their range.
 #
 #   bench/dll_speed.sh               CPU=1 REPS=5 NS="100 500 2000" DEPTHS="8 32"
 #   OUT=dir                          where the builds and results go (default: a new temporary
@@ -15,8 +16,9 @@
 # plug-in's own import of BitBlt (bench/blit_timer.cpp; on x86-64 the same on the Win32
 # stand-in's BitBlt), so the table shows the render both with and without each build's window
 # BitBlt, and beside them the time inside the calls that make each copy's memory DC
-# (CreateCompatibleDC, SelectObject, DeleteDC; the system's as well, but left in the render
-# figures). Every row's check values (collision counts, their FNV, the window's CRC-32) are held
+# (CreateCompatibleDC, SelectObject, DeleteDC) and inside the frame's GetKeyboardState (under
+# Wine a round trip to its server), the system's as well: the column "minus the system's calls"
+# takes all of them out, leaving our code and the emulator's. Every row's check values (collision counts, their FNV, the window's CRC-32) are held
 # against WORKLOAD.md's table (WORKLOAD=path; default the peers' copy).
 #
 # stdout: workload's JSON lines, each with "build" ("dll" or "x86-64") and "rep", then the table
@@ -112,7 +114,10 @@ runs = {(r["depth"], r["n"], r["rep"], r["build"]): r for r in rows if r.get("va
 render = lambda r: r["render_median_us"]
 own = lambda r: r["render_minus_blt_median_us"]  # the render without the window BitBlt
 blt = lambda r: r["window_blt_median_us"]
-dc = lambda r: r.get("copy_dc_calls_median_us", float("nan"))  # the copies' memory DCs: not set apart
+dc = lambda r: r.get("copy_dc_calls_median_us", float("nan"))  # the copies' memory DCs
+keys = lambda r: r.get("key_state_median_us", float("nan"))  # the frame's GetKeyboardState
+# Without any of the system's calls that the plug-in makes in a frame: our code and the emulator.
+mine = lambda r: r.get("render_minus_system_median_us", float("nan"))
 collide = lambda r: r["collide_median_us"]
 
 
@@ -121,11 +126,12 @@ def ratio(q):
     return "%.2f (%.2f-%.2f)" % (statistics.median(q), min(q), max(q)) if q else "-"
 
 
-print("| bpp | N | reps | render DLL / x86-64 (range) | render minus window BitBlt | collide DLL / "
-      "x86-64 (range) | render us DLL, x86-64 | window BitBlt us DLL, x86-64 | minus BitBlt us "
-      "DLL, x86-64 | copies' memory DC calls us DLL, x86-64 | collide us DLL, x86-64 | check "
-      "values |")
-print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+print("| bpp | N | reps | render DLL / x86-64 (range) | render minus window BitBlt | render minus "
+      "the system's calls | collide DLL / x86-64 (range) | render us DLL, x86-64 | window BitBlt "
+      "us DLL, x86-64 | minus BitBlt us DLL, x86-64 | copies' memory DC calls us DLL, x86-64 | "
+      "GetKeyboardState us DLL, x86-64 | minus the system's calls us DLL, x86-64 | collide us "
+      "DLL, x86-64 | check values |")
+print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
 bad = 0
 for depth, n in sorted({(d, n) for d, n, _, _ in runs}):
     pairs = [(runs[k], runs[(depth, n, k[2], "x86-64")]) for k in runs
@@ -133,8 +139,8 @@ for depth, n in sorted({(d, n) for d, n, _, _ in runs}):
     if not pairs:
         continue
     div = lambda a, b: a / b if b > 0 else None
-    cells = [ratio(div(f(d), f(x)) for d, x in pairs) for f in (render, own, collide)]
-    for f in (render, blt, own, dc, collide):
+    cells = [ratio(div(f(d), f(x)) for d, x in pairs) for f in (render, own, mine, collide)]
+    for f in (render, blt, own, dc, keys, mine, collide):
         cells.append("%.0f, %.0f" % tuple(statistics.median(f(p[i]) for p in pairs) for i in (0, 1)))
     held = sum(checks(r) for p in pairs for r in p)
     bad += 2 * len(pairs) - held

@@ -232,6 +232,7 @@ struct Run {
   int64_t bltCalls = 0;     // over the timed frames; none when the import could not be timed
   std::vector<double> dc;   // inside the calls that make the copies' memory DCs, each frame
   int64_t dcCalls = 0;
+  std::vector<double> keys;  // inside GetKeyboardState (the frame's key map), each frame
   bool copiesAsModelled = true;
   int idleCopies = 0;
   uint32_t crc = 0;
@@ -447,6 +448,7 @@ Run RunField(int32_t depth, int n, bool collisions) {
         run.bltCalls += system.calls;
         run.dc.push_back(system.dcUs);
         run.dcCalls += system.dcCalls;
+        run.keys.push_back(system.keyUs);
       }
       field.ClearLogs();
     }
@@ -499,17 +501,23 @@ std::string Quoted(const std::string& text) {
 // The rest of the JSON line: the time inside the plug-in's BitBlt onto the window (the system's
 // copy, not the plug-in's), the render time without it, and whether every BitBlt was a window
 // copy (as many as the field's screen copies); beside them the time inside the calls that make
-// the memory DC of each copy (the system's too, not set apart from the render).
+// the memory DC of each copy and inside GetKeyboardState, and the render without any of the
+// three (the time in our own code and in the emulator).
 void PrintWindowCopies(const Run& plain) {
-  std::vector<double> own(plain.blt.size());
-  for (size_t f = 0; f < own.size(); ++f) own[f] = plain.frame[f] - plain.blt[f];
+  std::vector<double> own(plain.blt.size()), ours(plain.blt.size());
+  for (size_t f = 0; f < own.size(); ++f) {
+    own[f] = plain.frame[f] - plain.blt[f];
+    ours[f] = own[f] - plain.dc[f] - plain.keys[f];
+  }
   std::printf(
       ",\"window_blt_median_us\":%.1f,\"render_minus_blt_median_us\":%.1f,"
       "\"window_blt_calls_per_frame\":%.2f,\"window_blt_as_copies\":%s,"
-      "\"copy_dc_calls_median_us\":%.1f,\"copy_dc_calls_per_frame\":%.2f}\n",
+      "\"copy_dc_calls_median_us\":%.1f,\"copy_dc_calls_per_frame\":%.2f,"
+      "\"key_state_median_us\":%.1f,\"render_minus_system_median_us\":%.1f}\n",
       StatsOf(plain.blt).median, StatsOf(own).median, static_cast<double>(plain.bltCalls) / kTimed,
       plain.bltCalls > 0 && plain.bltCalls == plain.copies ? "true" : "false",
-      StatsOf(plain.dc).median, static_cast<double>(plain.dcCalls) / kTimed);
+      StatsOf(plain.dc).median, static_cast<double>(plain.dcCalls) / kTimed,
+      StatsOf(plain.keys).median, StatsOf(ours).median);
 }
 
 // The peers' JSON line, with our own figures added: screen copies and modelled cells per frame,
