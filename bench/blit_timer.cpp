@@ -7,6 +7,10 @@
 
 #include "platform/win32.h"
 
+#ifdef _WIN32
+#include "host/import_routes.h"
+#endif
+
 #ifndef _WIN32
 #include <dlfcn.h>
 #include <link.h>
@@ -107,37 +111,11 @@ std::string BaseName(const char* path) {
   return name;
 }
 
-// The import address table slot of `dll`!`function` in a loaded PE image, or null.
-void** ImportSlot(HMODULE module, const char* dll, const char* function) noexcept {
-  auto* base = reinterpret_cast<uint8_t*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  if (nt->Signature != IMAGE_NT_SIGNATURE) return nullptr;
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (dir.VirtualAddress == 0) return nullptr;
-  const auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-  for (; d->Name != 0; ++d) {
-    if (d->OriginalFirstThunk == 0 || lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll))
-      continue;
-    const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      const auto* byName =
-          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
-        return reinterpret_cast<void**>(&slots->u1.Function);
-    }
-  }
-  return nullptr;
-}
-
 struct Module {
   explicit Module(const char* pluginPath)
       : handle(GetModuleHandleA(BaseName(pluginPath).c_str())) {}
   void** Slot(const char* dll, const char* function) const noexcept {
-    return handle != nullptr ? ImportSlot(handle, dll, function) : nullptr;
+    return zuno::win32::ImportSlot(handle, dll, function);
   }
   HMODULE handle;
 };

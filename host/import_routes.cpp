@@ -54,10 +54,12 @@ const IMAGE_IMPORT_DESCRIPTOR* FirstImport(const uint8_t* base) noexcept {
 
 }  // namespace
 
-int RouteImports(void* module, const ImportRoute* routes, size_t count) noexcept {
-  if (module == nullptr || routes == nullptr) return 0;
-  auto* base = static_cast<uint8_t*>(module);
-  int rewritten = 0;
+namespace {
+
+// Calls visit(dll, name, slot) for every import by name of the image at `base` until it returns
+// true.
+template <typename Visit>
+void ForEachNamedImport(uint8_t* base, const Visit& visit) noexcept {
   for (const IMAGE_IMPORT_DESCRIPTOR* d = FirstImport(base); d != nullptr && d->Name != 0; ++d) {
     if (d->OriginalFirstThunk == 0) continue;  // no names to match by
     const char* dll = reinterpret_cast<const char*>(base + d->Name);
@@ -67,12 +69,36 @@ int RouteImports(void* module, const ImportRoute* routes, size_t count) noexcept
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
       const auto* byName =
           reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      const ImportRoute* route =
-          RouteFor(dll, reinterpret_cast<const char*>(byName->Name), routes, count);
-      if (route != nullptr && WriteSlot(slots, route->replacement)) ++rewritten;
+      if (visit(dll, reinterpret_cast<const char*>(byName->Name), slots)) return;
     }
   }
+}
+
+}  // namespace
+
+int RouteImports(void* module, const ImportRoute* routes, size_t count) noexcept {
+  if (module == nullptr || routes == nullptr) return 0;
+  int rewritten = 0;
+  ForEachNamedImport(static_cast<uint8_t*>(module),
+                     [&](const char* dll, const char* name, IMAGE_THUNK_DATA* slot) {
+                       const ImportRoute* route = RouteFor(dll, name, routes, count);
+                       if (route != nullptr && WriteSlot(slot, route->replacement)) ++rewritten;
+                       return false;
+                     });
   return rewritten;
+}
+
+void** ImportSlot(void* module, const char* dll, const char* name) noexcept {
+  if (module == nullptr || dll == nullptr || name == nullptr) return nullptr;
+  void** found = nullptr;
+  const ImportRoute route{dll, name, nullptr};
+  ForEachNamedImport(static_cast<uint8_t*>(module),
+                     [&](const char* from, const char* imported, IMAGE_THUNK_DATA* slot) {
+                       if (RouteFor(from, imported, &route, 1) == nullptr) return false;
+                       found = reinterpret_cast<void**>(&slot->u1.Function);
+                       return true;
+                     });
+  return found;
 }
 
 }  // namespace zuno::win32

@@ -20,6 +20,10 @@ struct ImportRoute {
 // number of slots rewritten; 0 also for a module without imports or that is not a PE image.
 int RouteImports(void* module, const ImportRoute* routes, size_t count) noexcept;
 
+// The import address table slot through which `module` calls `dll`!`name` (imported by name), or
+// null: for a caller that puts its own function in front of what the slot calls.
+void** ImportSlot(void* module, const char* dll, const char* name) noexcept;
+
 // Routes the calls behind the stand-in's extras (standin_win32.cpp: the clock, the live key
 // state, debug output, the GDI calls that make and delete bitmaps and DCs, and BitBlt for the
 // trace's observer) in `module` and, the first time, in the main program. Call it right after
