@@ -496,6 +496,61 @@ Writer RunawayRebuildInPaintTile() {
   return w;
 }
 
+Writer& Crowd(Writer& w, uint8_t field, uint8_t pic, int count, uint8_t spread, uint8_t seed) {
+  return w.Op(fuzz::kCrowd).B(field).B(pic).B(static_cast<uint8_t>(count - 1)).B(spread).B(seed);
+}
+
+Writer& MoveAndUpdate(Writer& w, uint8_t field, uint8_t seed) {
+  return w.Op(fuzz::kCrowdMove).B(field).B(seed).Op(fuzz::kUpdate).B(field);
+}
+
+// Crowds of a few hundred sprites over a built field, several times over its view: every frame
+// after a move leaves more places than the one-by-one restore takes, on cells covered about once
+// over with nothing kept on them, and a collision pass over that many members meets many pairs,
+// whose handlers move, close and regroup the sprites met.
+Writer Crowds() {
+  Writer w;
+  w.Header(0);
+  OpenShownField(w, 0xAB, fuzz::kFieldCollision | fuzz::kFieldPaintTile);  // 257 x 200
+  Picture(w, 6, 6, 3, 1);                                                  // 32 x 32, white holes
+  Picture(w, 4, 5, 0, 0);                                                  // 16 x 31, opaque
+  Crowd(w, Field(0), Pic(0), 140, 1, 1);  // over the view, every Priority its own
+  w.Op(fuzz::kUpdate).B(Field(0));
+  for (int k = 0; k < 3; ++k) MoveAndUpdate(w, Field(0), static_cast<uint8_t>(k));
+  Writer move;
+  SetSprite(move, kS1, 0, 5);
+  SetSprite(move, kS1, 1, -7);
+  Writer close;
+  close.Op(fuzz::kSpriteClose).B(kS2);
+  Writer regroup;
+  SetSprite(regroup, kS1, 3, 0);
+  SetSprite(regroup, kS2, 3, 1);
+  w.Op(fuzz::kArm).B(fuzz::kCollision).B(0).Sub(move);
+  w.Op(fuzz::kArm).B(fuzz::kCollision).B(3).Sub(close);
+  w.Op(fuzz::kArm).B(fuzz::kCollision).B(9).Sub(regroup);
+  MoveAndUpdate(w, Field(0), 7);
+  // A second crowd with tied priorities over a wider box, and frames without the handler.
+  Crowd(w, Field(0), Pic(1), 60, 4, 2);
+  MoveAndUpdate(w, Field(0), 8);
+  w.Op(fuzz::kHandler).B(Field(0)).B(fuzz::kHandleCollision).B(1);
+  MoveAndUpdate(w, Field(0), 9);
+  w.Op(fuzz::kHandler).B(Field(0)).B(fuzz::kHandleCollision).B(0);
+  MoveAndUpdate(w, Field(0), 10);
+  w.Op(fuzz::kScroll).B(Field(0)).I(40).I(-30);
+  MoveAndUpdate(w, Field(0), 11);
+  // A sparse crowd of small sprites on a second field, far wider than its view: few pairs meet,
+  // so every pass finds them through its index.
+  w.Op(fuzz::kOpenWindow).B(kWin320).B(kWin257);
+  w.Op(fuzz::kAddField).B(Win(1)).B(kField200x150).B(kAt3x3).B(fuzz::kFieldCollision).B(12);
+  w.Op(fuzz::kShowWindow).B(Win(1));
+  Picture(w, 3, 3, 3, 0);                 // 8 x 8, opaque
+  Crowd(w, Field(1), Pic(2), 120, 7, 3);  // the last the cap allows
+  w.Op(fuzz::kUpdate).B(Field(1));
+  w.Op(fuzz::kArm).B(fuzz::kCollision).B(1).Sub(move);
+  for (int k = 0; k < 4; ++k) MoveAndUpdate(w, Field(1), static_cast<uint8_t>(20 + k));
+  return w;
+}
+
 // Moving, re-imaged and re-prioritised sprites over a scrolled backdrop and painted tiles.
 Writer Differential() {
   Writer w;
@@ -551,6 +606,7 @@ const std::vector<std::pair<std::string, std::function<Writer()>>>& Seeds() {
       {"seed-runaway-update-in-nextframe", RunawayUpdateInNextFrame},
       {"seed-runaway-scroll-in-painttile", RunawayScrollInPaintTile},
       {"seed-runaway-rebuild-in-painttile", RunawayRebuildInPaintTile},
+      {"seed-crowd", Crowds},
   };
   return seeds;
 }

@@ -93,6 +93,10 @@ constexpr int kMaxWindows = 4;
 constexpr int kMaxFields = 6;
 constexpr int kMaxSprites = 24;
 constexpr int kMaxPictures = 12;
+// Sprites made by kCrowd, and kCrowdMove actions, in one input: enough for the crowd paths of a
+// composition and a collision pass, few enough that one input runs in a moment.
+constexpr int kMaxCrowdSprites = 320;
+constexpr int kMaxCrowdMoves = 64;
 constexpr int kMaxActions = 700;
 constexpr uint64_t kMaxFrames = 400;
 // Property writes and scrolls that may repaint every tile. More than the library's bound on
@@ -180,6 +184,8 @@ class Harness {
   void Post(Reader& r);
   void Arm(Reader& r);
   void SetHandler(int f, HandlerKind kind, bool on, uint8_t step = 0);
+  void Crowd(Reader& r, const Context& ctx);
+  void CrowdMove(Reader& r, const Context& ctx);
   void Invalidate(int w, bool raw);
   void CloseIfHolding(Ref sprite);
   void ExpectFaultsOf(const std::string& withheld);
@@ -204,6 +210,7 @@ class Harness {
   bool Fact(const Read& read);
   bool Running(int f);
   bool FreeWithPicture(Ref sprite);
+  bool OnField(Ref sprite, int f);
 
   // [oracles]
   void Check(const char* what);
@@ -226,6 +233,8 @@ class Harness {
   std::deque<std::vector<uint8_t>> posted_;  // programs of posted actions, kept while they wait
   int actions_ = 0;
   int spritesMade_ = 0;
+  int crowdMade_ = 0;
+  int crowdMoves_ = 0;
   int picturesMade_ = 0;
   int fieldsMade_ = 0;
   int rebuilds_ = 0;
@@ -515,6 +524,12 @@ void Harness::Dispatch(Op op, Reader& r, const Context& ctx) {
       }
       break;
     }
+    case kCrowd:
+      Crowd(r, ctx);
+      break;
+    case kCrowdMove:
+      CrowdMove(r, ctx);
+      break;
     case kOpCount:
       break;
   }
@@ -907,6 +922,61 @@ void Harness::SetHandler(int f, HandlerKind kind, bool on, uint8_t step) {
   }
 }
 
+// A crowd over the field's view where it is scrolled to now (script.h, kCrowd).
+void Harness::Crowd(Reader& r, const Context& ctx) {
+  const int f = PickField(r, ctx);
+  const Ref p = PickPicture(r);
+  const int want = 1 + r.Byte();
+  const int32_t margin = CrowdMargin(r.Byte());
+  const uint8_t seed = r.Byte();
+  if (f < 0) return;
+  const Ref ref = fields_[f].ref;
+  Count();
+  const int64_t left = int64_t{host_->Get(ref, "ScrollX").integer} - margin;
+  Count();
+  const int64_t top = int64_t{host_->Get(ref, "ScrollY").integer} - margin;
+  const zuno::Bounds b = host_->ControlBounds(ref);
+  const auto boxW = static_cast<uint32_t>(std::max<int64_t>(1, int64_t{b.width} + 2 * margin));
+  const auto boxH = static_cast<uint32_t>(std::max<int64_t>(1, int64_t{b.height} + 2 * margin));
+  CrowdRandom rnd(seed);
+  for (int k = 0; k < want && crowdMade_ < kMaxCrowdSprites && LiveField(f); ++k) {
+    ++crowdMade_;
+    const auto x =
+        static_cast<int32_t>(std::clamp<int64_t>(left + rnd.Below(boxW), INT32_MIN, INT32_MAX));
+    const auto y =
+        static_cast<int32_t>(std::clamp<int64_t>(top + rnd.Below(boxH), INT32_MIN, INT32_MAX));
+    const Ref s = Call(fields_[f].ref, "NewSprite", {p, x, y}).ref;
+    if (s == nullptr || host_->ClassOf(s) != "Sprite") continue;
+    sprites_.push_back(s);
+    Set(s, "Group", 1 + k % 2);
+    if ((seed & 1) != 0) {
+      Set(s, "Priority", want - k);
+    } else if ((seed & 2) != 0) {
+      Set(s, "Priority", static_cast<int32_t>(rnd.Below(4)));
+    }
+  }
+}
+
+// Every sprite on the field a small step, written as X and Y (script.h, kCrowdMove).
+void Harness::CrowdMove(Reader& r, const Context& ctx) {
+  const int f = PickField(r, ctx);
+  const uint8_t seed = r.Byte();
+  if (f < 0 || ++crowdMoves_ > kMaxCrowdMoves) return;
+  CrowdRandom rnd(seed);
+  std::set<Ref> seen;
+  const std::vector<Ref> sprites = sprites_;  // handlers are not run by property writes
+  for (const Ref s : sprites) {
+    if (!seen.insert(s).second || host_->ClassOf(s) != "Sprite" || !OnField(s, f)) continue;
+    const fuzz::Step step = CrowdStep(rnd);
+    for (const char* axis : {"X", "Y"}) {
+      Count();
+      const int64_t at = host_->Get(s, axis).integer;
+      const int64_t to = at + (axis[0] == 'X' ? step.dx : step.dy);
+      Set(s, axis, static_cast<int32_t>(std::clamp<int64_t>(to, INT32_MIN, INT32_MAX)));
+    }
+  }
+}
+
 void Harness::Invalidate(int w, bool raw) {
   if (raw) {
     host_->Invalidate(*windows_[w].window);
@@ -1096,6 +1166,15 @@ bool Harness::FreeWithPicture(Ref sprite) {
   return Fact([&] {
     const auto* s = reinterpret_cast<const SpriteData*>(host_->RecordOf(sprite));
     return s->owner == nullptr && s->picture != nullptr;
+  });
+}
+
+// Whether the sprite is attached to field f.
+bool Harness::OnField(Ref sprite, int f) {
+  if (!LiveField(f)) return false;
+  return Fact([&] {
+    const auto* s = reinterpret_cast<const SpriteData*>(host_->RecordOf(sprite));
+    return s->owner == State(f);
   });
 }
 

@@ -55,7 +55,11 @@ class Generator {
              withheld);
     Prologue(w);
     const int actions = 8 + static_cast<int>(rnd_.Below(40));
-    for (int i = 0; i < actions; ++i) Action(w, 0);
+    const int crowdAt = rnd_.OneIn(8) ? static_cast<int>(rnd_.Below(actions)) : -1;
+    for (int i = 0; i < actions; ++i) {
+      if (i == crowdAt) CrowdScene(w);
+      Action(w, 0);
+    }
     return w.bytes;
   }
 
@@ -88,6 +92,35 @@ class Generator {
     for (int k = 0; k < sprites; ++k) {
       w.Op(kFieldNewSprite).B(Field()).B(Picture()).I(SomeInt(rnd_)).I(SomeInt(rnd_));
       if (rnd_.OneIn(2)) w.Op(kSetSprite).B(Sprite()).B(3).I(static_cast<int32_t>(rnd_.Below(4)));
+    }
+  }
+
+  // A crowd on one field, then rounds of moving it and a frame, now and then with a Collision
+  // handler set and armed programs that move, close or regroup the sprites met.
+  void CrowdScene(Writer& w) {
+    const uint8_t f = Field();
+    if (rnd_.OneIn(2)) w.Op(kHandler).B(f).B(kHandleCollision).B(0);
+    // A rebuild first, half the time: the frame then shows the tiles, as after a field's build.
+    if (rnd_.OneIn(2)) w.Op(kSetField).B(f).B(4).I(rnd_.OneIn(2) ? 16 : 32);
+    w.Op(kCrowd)
+        .B(f)
+        .B(static_cast<uint8_t>(8 * rnd_.Below(12) + 1))
+        .B(static_cast<uint8_t>(16 + rnd_.Below(160)))
+        .B(rnd_.Byte())
+        .B(rnd_.Byte());
+    const int rounds = 2 + static_cast<int>(rnd_.Below(3));
+    for (int k = 0; k < rounds; ++k) {
+      if (rnd_.OneIn(3)) w.Op(kHandler).B(f).B(kHandleCollision).B(rnd_.OneIn(3) ? 1 : 0);
+      if (rnd_.OneIn(3)) {
+        Writer met;
+        static constexpr uint8_t kMet[] = {1, 2};  // Collision's sprites
+        met.Op(kSetSprite).B(kMet[rnd_.Below(2)]).B(static_cast<uint8_t>(rnd_.Below(4)));
+        met.I(SomeInt(rnd_));
+        if (rnd_.OneIn(2)) met.Op(kSpriteClose).B(kMet[rnd_.Below(2)]);
+        w.Op(kArm).B(kCollision).B(static_cast<uint8_t>(rnd_.Below(6))).Sub(met);
+      }
+      w.Op(kCrowdMove).B(f).B(rnd_.Byte());
+      w.Op(kUpdate).B(f);
     }
   }
 
@@ -240,6 +273,12 @@ class Generator {
         break;
       case kDrawOnPicture:
         w.B(Picture()).B(rnd_.Byte()).B(rnd_.Byte());
+        break;
+      case kCrowd:
+        w.B(Field()).B(Picture()).B(rnd_.Byte()).B(rnd_.Byte()).B(rnd_.Byte());
+        break;
+      case kCrowdMove:
+        w.B(Field()).B(rnd_.Byte());
         break;
       case kOpCount:
         break;

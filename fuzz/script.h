@@ -81,17 +81,20 @@ enum Op : uint8_t {
   kHandler,         // f b(HandlerKind, and the runaway scroll's step) b(on when even): sets or
                     //   clears one of the field's handlers
   kDrawOnPicture,   // p b b: the program draws on a picture after it was handed over
+  kCrowd,           // f p b(count) b(spread) b(seed): many sprites at once (CrowdOf, below)
+  kCrowdMove,       // f b(seed): every sprite of the field a small step (CrowdStep, below)
   kOpCount
 };
 
 inline constexpr const char* kOpNames[kOpCount] = {
-    "OpenWindow",    "ShowWindow",   "CloseWindow",    "PostClose",   "Invalidate", "InvalidateRaw",
-    "AddField",      "LooseField",   "NewSprite",      "NewPicture",  "Release",    "Hold",
-    "SetSprite",     "GetSprite",    "SetField",       "GetField",    "Run",        "Stop",
-    "CloseMethod",   "Update",       "FieldNewSprite", "Attach",      "KeyTest",    "Scroll",
-    "PaintTileCall", "SpriteClose",  "Redraw",         "MoveControl", "Key",        "Mouse",
-    "Advance",       "Post",         "Dispatch",       "Arm",         "Withhold",   "Runtime",
-    "Handler",       "DrawOnPicture"};
+    "OpenWindow",     "ShowWindow", "CloseWindow",   "PostClose",   "Invalidate",
+    "InvalidateRaw",  "AddField",   "LooseField",    "NewSprite",   "NewPicture",
+    "Release",        "Hold",       "SetSprite",     "GetSprite",   "SetField",
+    "GetField",       "Run",        "Stop",          "CloseMethod", "Update",
+    "FieldNewSprite", "Attach",     "KeyTest",       "Scroll",      "PaintTileCall",
+    "SpriteClose",    "Redraw",     "MoveControl",   "Key",         "Mouse",
+    "Advance",        "Post",       "Dispatch",      "Arm",         "Withhold",
+    "Runtime",        "Handler",    "DrawOnPicture", "Crowd",       "CrowdMove"};
 static_assert(kOpNames[kOpCount - 1] != nullptr, "a name for every action");
 
 // Events that a sub-program can be armed for.
@@ -121,6 +124,32 @@ struct Step {
 inline constexpr Step RunawayStep(uint8_t step) {
   const int32_t size = (step & 8) != 0 ? 64 : 1;
   return Step{size * kRunawayDirections[step % 8][0], size * kRunawayDirections[step % 8][1]};
+}
+
+// kCrowd: 1 + count sprites showing p, placed by CrowdRandom(seed) over the field's view grown
+// by CrowdMargin(spread) on every side, so that a few hundred of them cover it several times
+// over. Groups alternate 1 and 2; with seed bit 0 set every sprite gets a Priority of its own,
+// with bit 1 set (and bit 0 clear) one of four.
+inline constexpr int32_t CrowdMargin(uint8_t spread) {
+  return (spread % 8) * 24 - 24;
+}
+// A small generator of the crowd's positions and steps: the same bytes, the same crowd.
+class CrowdRandom {
+ public:
+  explicit CrowdRandom(uint8_t seed) : state_(0x9E3779B9u ^ (uint32_t{seed} * 0x01000193u)) {}
+  uint32_t Below(uint32_t n) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return n == 0 ? 0 : (state_ >> 8) % n;
+  }
+
+ private:
+  uint32_t state_;
+};
+// kCrowdMove: each sprite by a step of -3..3 in x and y, never none.
+inline Step CrowdStep(CrowdRandom& rnd) {
+  const auto dx = static_cast<int32_t>(rnd.Below(7)) - 3;
+  const auto dy = static_cast<int32_t>(rnd.Below(7)) - 3;
+  return dx == 0 && dy == 0 ? Step{1, 0} : Step{dx, dy};
 }
 
 // kAddField's handler byte: bits 0-2 the event handlers, bit 3 Update in every NextFrame, bit 4
