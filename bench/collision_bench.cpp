@@ -1,6 +1,7 @@
-// The collision pass's partner scan: one turn's search from the top down with LastMayOverlap, over
-// records scattered over the heap as a host's instances are, and over records in blocks of
-// their own size side by side. Each partner costs one read of its position pair.
+// The collision pass's partner scan: one turn's search from the top down with LastMayOverlap (and
+// LastMayOverlapSame, for partners of one size), over records scattered over the heap as a
+// host's instances are, and over records in blocks of their own size side by side. Each partner
+// costs one read of its position pair.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,5 +58,24 @@ void BM_LastMayOverlap(benchmark::State& state) {
 // 1000 partners (one turn at N = 2000) with records 368 bytes apart, as the emulator places
 // them, and side by side; 100 partners.
 BENCHMARK(BM_LastMayOverlap)->Args({1000, 368})->Args({1000, 0})->Args({100, 368});
+
+// The same search over partners of one size, as the workload's are.
+void BM_LastMayOverlapSame(benchmark::State& state) {
+  const Records r =
+      MakeRecords(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
+  const auto n = static_cast<uint32_t>(r.run.size());
+  for (auto _ : state) {
+    uint32_t stops = 0;
+    for (int64_t below = n;;) {
+      below = blitfield::LastMayOverlapSame(r.run.data(), static_cast<uint32_t>(below), 300, 200,
+                                            32, 32, 32, 32);
+      if (below < 0) break;
+      ++stops;
+    }
+    benchmark::DoNotOptimize(stops);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_LastMayOverlapSame)->Args({1000, 368})->Args({1000, 0})->Args({100, 368});
 
 }  // namespace

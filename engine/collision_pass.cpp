@@ -29,12 +29,18 @@
 // without it altogether after a pass whose handlers ran so often that it scanned nearly every
 // pair. Either way every pair that is tested, and every handler call, is the one the plain pair
 // loop would make.
+//
+// The pixel test's answer depends only on the two images and the offset between them: after a
+// pass with many tests the next keeps the answers (OverlapMemo) and reads one bit for a pair of
+// images met at an offset seen before. A partner list whose images all have one size is scanned
+// with that size in every lane.
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
 #include "engine/collisions.h"
 #include "engine/opaque_overlap.h"
+#include "engine/overlap_memo.h"
 #include "engine/pair_table.h"
 #include "engine/place_rules.h"
 #include "engine/rect_scan.h"
@@ -54,6 +60,8 @@ constexpr uint32_t kIndexFrom = 48;
 constexpr uint64_t kDenseEvery = 8;
 // A build over k entries costs about as much as scanning this many times k pairs.
 constexpr uint64_t kBuildCost = 4;
+// Pixel tests in a pass from which the next one keeps their answers.
+constexpr uint64_t kMemoFrom = 256;
 // How many entries ahead a scan asks for records.
 constexpr uint32_t kAhead = 16;
 
@@ -88,9 +96,10 @@ uint32_t CountBelow(PartnerList& list, uint32_t below) noexcept {
   return p;
 }
 
-// TestPair for two images placed with their top-left pixels at (ax, ay) and (bx, by).
+// TestPair for two images placed with their top-left pixels at (ax, ay) and (bx, by); with a
+// memo, an answer already found for this pair of images at this offset is taken from it.
 bool TestPlaced(const OffscreenImage* ia, int32_t ax, int32_t ay, const OffscreenImage* ib,
-                int32_t bx, int32_t by) noexcept {
+                int32_t bx, int32_t by, OverlapMemo* memo = nullptr) noexcept {
   const WorldRect p{ax, ay, int64_t{ax} + ia->width, int64_t{ay} + ia->height};
   const WorldRect q{bx, by, int64_t{bx} + ib->width, int64_t{by} + ib->height};
   if (Apart(p, q)) return false;
@@ -100,11 +109,19 @@ bool TestPlaced(const OffscreenImage* ia, int32_t ax, int32_t ay, const Offscree
   const int64_t h = std::min(p.bottom, q.bottom) - y0;
   // Rectangles that only touch test no pixel.
   if (w <= 0 || h <= 0) return false;
+  OverlapMemo::Cell cell{nullptr, 0};
+  if (memo != nullptr) {
+    cell = memo->Find(ia, ib, q.left - p.left, q.top - p.top);
+    if (cell.word != nullptr && (*cell.word & cell.bit << 32) != 0)
+      return (*cell.word & cell.bit) != 0;
+  }
   // The window lies inside both images, so every offset and size fits an image's int32 side.
-  return OpaqueOverlap(OpaqueBits(ia), static_cast<int32_t>(x0 - p.left),
-                       static_cast<int32_t>(y0 - p.top), OpaqueBits(ib),
-                       static_cast<int32_t>(x0 - q.left), static_cast<int32_t>(y0 - q.top),
-                       static_cast<int32_t>(w), static_cast<int32_t>(h));
+  const bool meet = OpaqueOverlap(
+      OpaqueBits(ia), static_cast<int32_t>(x0 - p.left), static_cast<int32_t>(y0 - p.top),
+      OpaqueBits(ib), static_cast<int32_t>(x0 - q.left), static_cast<int32_t>(y0 - q.top),
+      static_cast<int32_t>(w), static_cast<int32_t>(h));
+  if (cell.word != nullptr) *cell.word |= cell.bit << 32 | (meet ? cell.bit : 0);
+  return meet;
 }
 
 enum class After : uint8_t { kNext, kHandlerRan, kEndTurn, kEndPass };
@@ -112,8 +129,16 @@ enum class After : uint8_t { kNext, kHandlerRan, kEndTurn, kEndPass };
 // One pass over the snapshot.
 class Pass {
  public:
-  Pass(CollisionSet& set, CollisionHandlerFn handler, SpriteIndex* index, PairTable* table) noexcept
-      : set_(set), handler_(handler), field_(set.owner->instance), index_(index), table_(table) {}
+  Pass(CollisionSet& set, CollisionHandlerFn handler, SpriteIndex* index, PairTable* table,
+       OverlapMemo* memo) noexcept
+      : set_(set),
+        handler_(handler),
+        field_(set.owner->instance),
+        index_(index),
+        table_(table),
+        memo_(memo) {
+    if (memo_ != nullptr) memo_->Sync(SpriteEpoch());
+  }
 
   // Builds the index over entries [0, upTo) from what they are now.
   void Index(uint32_t upTo) noexcept {
@@ -132,6 +157,7 @@ class Pass {
   }
 
   uint64_t Calls() const noexcept { return calls_; }
+  uint64_t Tests() const noexcept { return tests_; }
 
   // Sprite i's turn against every earlier entry. False once a handler has closed the field.
   bool Turn(uint32_t i) noexcept {
@@ -153,9 +179,18 @@ class Pass {
   // The exact steps for one pair; `b` is entry j.
   After Pair(SpriteData* a, int32_t groupA, SpriteData* b) noexcept {
     if (!TakesPart(set_, b) || b->group == 0 || !GroupsMeet(groupA, b->group)) return After::kNext;
-    if (!set_.TestPair(a, b)) return After::kNext;
+    ++tests_;
+    if (a->image == nullptr || !TestPlaced(a->image, a->x, a->y, b->image, b->x, b->y, memo_))
+      return After::kNext;
     handler_(field_, a->instance, b->instance);
+    return AfterCall(a);
+  }
+
+  // What a handler call leaves: the memo forgets its pairs when the handler changed a sprite.
+  After AfterCall(const SpriteData* a) noexcept {
     ++calls_;
+    called_ = true;
+    if (memo_ != nullptr) memo_->Sync(SpriteEpoch());
     if (set_.orphaned != 0) return After::kEndPass;
     if (!TakesPart(set_, a)) return After::kEndTurn;
     return After::kHandlerRan;
@@ -165,12 +200,10 @@ class Pass {
   // not moved since it was packed); only the position is read from the record.
   After PackedPair(SpriteData* a, const PartnerList& list, uint32_t at) noexcept {
     const SpriteData* b = list.record[at];
-    if (!TestPlaced(a->image, a->x, a->y, list.image[at], b->x, b->y)) return After::kNext;
+    ++tests_;
+    if (!TestPlaced(a->image, a->x, a->y, list.image[at], b->x, b->y, memo_)) return After::kNext;
     handler_(field_, a->instance, list.instance[at]);
-    ++calls_;
-    if (set_.orphaned != 0) return After::kEndPass;
-    if (!TakesPart(set_, a)) return After::kEndTurn;
-    return After::kHandlerRan;
+    return AfterCall(a);
   }
 
   // The earlier entries whose rectangles may overlap A's, from the last down; after a handler
@@ -194,6 +227,9 @@ class Pass {
   // Repacks the table for the entries below this turn's A, which are all the rest of the pass
   // needs, when a change through the library made it stale.
   bool Repack() noexcept {
+    // Nothing but a handler changes a sprite during the pass.
+    if (!called_) return false;
+    called_ = false;
     if (table_->epoch == SpriteEpoch()) return false;
     table_->Build(set_, turn_);
     return true;
@@ -209,9 +245,13 @@ class Pass {
     uint32_t p = CountBelow(*list, below);
     WorldRect boxA = CurrentPlace(a);
     while (p > 0) {
-      const int64_t found = LastMayOverlap(list->record, list->size, p, a->x, a->y,
-                                           static_cast<int32_t>(boxA.right - boxA.left),
-                                           static_cast<int32_t>(boxA.bottom - boxA.top));
+      const auto width = static_cast<int32_t>(boxA.right - boxA.left);
+      const auto height = static_cast<int32_t>(boxA.bottom - boxA.top);
+      const int64_t found =
+          list->sameWidth >= 0
+              ? LastMayOverlapSame(list->record, p, a->x, a->y, width, height, list->sameWidth,
+                                   list->sameHeight)
+              : LastMayOverlap(list->record, list->size, p, a->x, a->y, width, height);
       if (found < 0) {
         scanned_ += p;
         break;
@@ -266,9 +306,12 @@ class Pass {
   HostRef field_;
   SpriteIndex* index_;
   PairTable* table_;
+  OverlapMemo* memo_;
   uint32_t turn_ = 0;   // A's entry
   uint64_t calls_ = 0;  // handler calls so far
+  uint64_t tests_ = 0;  // pairs whose rectangles met, so far
   bool indexed_ = false;
+  bool called_ = false;  // a handler ran since the table was last checked
   // Pairs scanned since the last handler call or build; the pass starts with a build.
   uint64_t scanned_ = UINT64_MAX / 2;
 };
@@ -291,6 +334,15 @@ PairTable* PairsFor(CollisionSet& set, uint32_t n) noexcept {
   return set.pairs;
 }
 
+// The set's memo of pixel-test answers, or null: after a pass of few pixel tests, whose answers
+// the memo would mostly not know and whose lines the frame's other work has pushed out, the
+// tests cost less by themselves.
+OverlapMemo* MemoFor(CollisionSet& set) noexcept {
+  if (set.lastTests < kMemoFrom) return nullptr;
+  if (set.memo == nullptr) set.memo = new (std::nothrow) OverlapMemo;
+  return set.memo;
+}
+
 }  // namespace
 
 bool CollisionSet::TestPair(const SpriteData* a, const SpriteData* b) const noexcept {
@@ -307,16 +359,19 @@ void CollisionSet::Check(CollisionHandlerFn handler) noexcept {
     snapshot.RemoveAll();
     if (!snapshot.SetCapacity(n)) return;
   }
-  for (uint32_t i = 0; i < n; ++i) snapshot.At(i) = members.items[i];
+  // The room holds n (made for n above, or for a count of at least n before).
+  std::copy(members.items, members.items + n, snapshot.items);
+  snapshot.count = std::max(snapshot.count, n);
   snapshotOf = membership;
 
   inPass = 1;
   for (uint32_t i = 0; i < n; ++i) host::ZUNOLockObject(Entry(*this, i)->instance);
-  Pass pass(*this, handler, IndexFor(*this, n), PairsFor(*this, n));
+  Pass pass(*this, handler, IndexFor(*this, n), PairsFor(*this, n), MemoFor(*this));
   for (uint32_t i = n; i-- > 1;) {
     if (!pass.Turn(i)) break;
   }
   lastCalls = pass.Calls();
+  lastTests = pass.Tests();
   for (uint32_t i = 0; i < n; ++i) host::ZUNOUnlockObject(Entry(*this, i)->instance);
   inPass = 0;
   if (orphaned != 0) delete this;

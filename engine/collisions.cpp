@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/overlap_memo.h"
 #include "engine/pair_table.h"
 #include "engine/sprite_epoch.h"
 #include "engine/sprite_index.h"
@@ -23,6 +24,7 @@ CollisionSet::~CollisionSet() {
   snapshot.RemoveAll();
   delete index;
   delete pairs;
+  delete memo;
 }
 
 void CollisionSet::Add(SpriteData* sprite) noexcept {

@@ -11,6 +11,7 @@
 
 namespace blitfield {
 
+class OverlapMemo;
 struct PairTable;
 struct SpriteIndex;
 
@@ -49,8 +50,12 @@ class CollisionSet {
   SpriteIndex* index = nullptr;
   // What the pass packs from the snapshot for its scans, kept between passes.
   PairTable* pairs = nullptr;
+  // The pass's pixel-test answers by pair of images and offset, kept between passes.
+  OverlapMemo* memo = nullptr;
   // Handler calls in the last pass, by which the next decides whether to build its index.
   uint64_t lastCalls = 0;
+  // Pairs that took the pixel test in the last pass, by which the next decides on the memo.
+  uint64_t lastTests = 0;
 };
 
 // The close hook's way to end a set: deletes it now, or, while its pass runs, marks it orphaned

@@ -13,6 +13,7 @@ namespace {
 void Collect(PartnerList& list, const CollisionSet& set, const int32_t* key, uint32_t n,
              int32_t g) noexcept {
   uint32_t length = 0;
+  bool same = true;
   for (uint32_t k = 0; k < n; ++k) {
     if (key[k] == 0 || !GroupsMeet(g, key[k])) continue;
     const auto* s = static_cast<const SpriteData*>(set.snapshot.items[k]);
@@ -22,8 +23,11 @@ void Collect(PartnerList& list, const CollisionSet& set, const int32_t* key, uin
     list.size[2 * size_t{length} + 1] = s->image->height;
     list.image[length] = s->image;
     list.instance[length] = s->instance;
+    same = same && s->image->width == list.size[0] && s->image->height == list.size[1];
     ++length;
   }
+  list.sameWidth = same && length > 0 ? list.size[0] : -1;
+  list.sameHeight = same && length > 0 ? list.size[1] : -1;
   list.length = length;
   list.hint = length;
 }
@@ -64,15 +68,6 @@ void PairTable::Build(const CollisionSet& set, uint32_t n) noexcept {
 bool PairTable::Describes(const CollisionSet& set, uint32_t n) const noexcept {
   return epoch == SpriteEpoch() && members == set.membership && entries == n &&
          n == set.members.count;
-}
-
-PartnerList& PairTable::ListFor(int32_t g, bool* exact) noexcept {
-  *exact = true;
-  for (int k = 0; k < groupLists; ++k) {
-    if (g > 0 && listGroup[k] == g) return lists[k];
-  }
-  *exact = g < 0;
-  return lists[groupLists];
 }
 
 }  // namespace blitfield

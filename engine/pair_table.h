@@ -34,6 +34,8 @@ struct PartnerList {
   ScratchArray<HostRef> instance;
   uint32_t length = 0;
   uint32_t hint = 0;  // where the last search in the list ended
+  // The one size of every entry's image, or -1 when they differ.
+  int32_t sameWidth = -1, sameHeight = -1;
 };
 
 struct PairTable {
@@ -50,7 +52,14 @@ struct PairTable {
   bool Describes(const CollisionSet& set, uint32_t n) const noexcept;
   // The partners a sprite of group g can meet. With `exact` false the list may hold entries
   // of g's own group too (a group without a list of its own): the caller checks `key`.
-  PartnerList& ListFor(int32_t g, bool* exact) noexcept;
+  PartnerList& ListFor(int32_t g, bool* exact) noexcept {
+    *exact = true;
+    for (int k = 0; k < groupLists; ++k) {
+      if (g > 0 && listGroup[k] == g) return lists[k];
+    }
+    *exact = g < 0;
+    return lists[groupLists];
+  }
 
   ScratchArray<int32_t> key;           // per entry: its group when taking part, else 0
   PartnerList lists[kGroupLists + 1];  // one per group in listGroup, then "every entry"

@@ -35,6 +35,15 @@ int64_t LastPlain(const SpriteData* const* record, const int32_t* size, uint32_t
   return -1;
 }
 
+int64_t LastSamePlain(const SpriteData* const* record, uint32_t count, int32_t x, int32_t y,
+                      int32_t width, int32_t height, int32_t bw, int32_t bh) noexcept {
+  const int32_t size[2] = {bw, bh};
+  for (uint32_t t = count; t-- > 0;) {
+    if (Passes(record[t], size, x, y, width, height)) return t;
+  }
+  return -1;
+}
+
 #if BLITFIELD_AVX2_ROWS
 
 #define RECT_SCAN_AVX2 __attribute__((target("avx2")))
@@ -55,6 +64,41 @@ RECT_SCAN_AVX2 inline uint32_t FourBits(const SpriteData* const* record, const i
   // ok & (ok << 32) is set, whose sign bit is lane k's bit.
   const __m256i both = _mm256_and_si256(ok, _mm256_slli_epi64(ok, 32));
   return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(both)));
+}
+
+// FourBits for partners of one size: `base` is that size less the rectangle's corner, `limit`
+// the extent plus that size, both in every lane.
+RECT_SCAN_AVX2 inline uint32_t FourBitsSame(const SpriteData* const* record, uint32_t t,
+                                            __m256i base, __m256i limit) noexcept {
+  long long q[4];
+  for (int k = 0; k < 4; ++k) std::memcpy(&q[k], record[t + k], 8);
+  const __m256i d = _mm256_add_epi32(_mm256_setr_epi64x(q[0], q[1], q[2], q[3]), base);
+  const __m256i ok = _mm256_cmpeq_epi32(_mm256_min_epu32(d, limit), d);
+  const __m256i both = _mm256_and_si256(ok, _mm256_slli_epi64(ok, 32));
+  return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(both)));
+}
+
+RECT_SCAN_AVX2 int64_t LastSameAvx2(const SpriteData* const* record, uint32_t count, int32_t x,
+                                    int32_t y, int32_t width, int32_t height, int32_t bw,
+                                    int32_t bh) noexcept {
+  const __m256i size = _mm256_setr_epi32(bw, bh, bw, bh, bw, bh, bw, bh);
+  const __m256i base = _mm256_sub_epi32(size, _mm256_setr_epi32(x, y, x, y, x, y, x, y));
+  const __m256i limit = _mm256_add_epi32(
+      size, _mm256_setr_epi32(width, height, width, height, width, height, width, height));
+  uint32_t t = count;
+  while (t >= 8) {
+    t -= 8;
+    const uint32_t bits =
+        FourBitsSame(record, t, base, limit) | FourBitsSame(record, t + 4, base, limit) << 4;
+    if (bits != 0) return t + std::bit_width(bits) - 1;
+  }
+  if (t == 0) return -1;
+  if (count < 8) return LastSamePlain(record, t, x, y, width, height, bw, bh);
+  // The lowest eight once more, those from t up (which failed just now) masked out.
+  const uint32_t low =
+      (FourBitsSame(record, 0, base, limit) | FourBitsSame(record, 4, base, limit) << 4) &
+      ((1u << t) - 1);
+  return int64_t{std::bit_width(low)} - 1;
 }
 
 RECT_SCAN_AVX2 int64_t LastAvx2(const SpriteData* const* record, const int32_t* size,
@@ -90,6 +134,15 @@ int64_t LastMayOverlap(const SpriteData* const* record, const int32_t* size, uin
     return LastAvx2(record, size, count, x, y, width, height);
 #endif
   return LastPlain(record, size, count, x, y, width, height);
+}
+
+int64_t LastMayOverlapSame(const SpriteData* const* record, uint32_t count, int32_t x, int32_t y,
+                           int32_t width, int32_t height, int32_t bw, int32_t bh) noexcept {
+#if BLITFIELD_AVX2_ROWS
+  if (pixels::ChosenVariant() == pixels::KernelVariant::kAvx2)
+    return LastSameAvx2(record, count, x, y, width, height, bw, bh);
+#endif
+  return LastSamePlain(record, count, x, y, width, height, bw, bh);
 }
 
 }  // namespace blitfield

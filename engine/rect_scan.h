@@ -16,4 +16,8 @@ namespace blitfield {
 int64_t LastMayOverlap(const SpriteData* const* record, const int32_t* size, uint32_t count,
                        int32_t x, int32_t y, int32_t width, int32_t height) noexcept;
 
+// LastMayOverlap for partners that all have one size, bw by bh.
+int64_t LastMayOverlapSame(const SpriteData* const* record, uint32_t count, int32_t x, int32_t y,
+                           int32_t width, int32_t height, int32_t bw, int32_t bh) noexcept;
+
 }  // namespace blitfield
