@@ -551,6 +551,37 @@ Writer Crowds() {
   return w;
 }
 
+// A crowd that moves and composes inside PaintTile handlers, while the tile buffer holds what
+// the frame buffer does not show: the backdrop alone on a tile that the PaintTile method paints
+// anew (its art comes in once the handler returns), and the tiles under the strips that a
+// scroll's shift uncovered, which still hold what was there before. Copying whole cells from the
+// tile buffer there would show what the frame does not.
+Writer CrowdOverTiles() {
+  Writer w;
+  w.Header(0);
+  OpenShownField(w, 0xAB, fuzz::kFieldPaintTile);    // 257 x 200, tiles painted by the handler
+  Picture(w, 6, 6, 3, 0);                            // 32 x 32, opaque
+  Picture(w, 10, 7, 3, 0);                           // the backdrop, 100 x 32
+  Crowd(w, Field(0), Pic(0), 140, 3, 4);             // the view and 48 pixels around it
+  w.Op(fuzz::kSetField).B(Field(0)).B(3).B(Pic(1));  // a build: the frame shows the tiles
+  w.Op(fuzz::kUpdate).B(Field(0));
+  MoveAndUpdate(w, Field(0), 1);  // whole cells over the built field
+  Writer inside;
+  MoveAndUpdate(inside, kEventField, 2);
+  for (const auto& [c, r] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{0, 2}, std::pair{3, 2}}) {
+    w.Op(fuzz::kArm).B(fuzz::kPaintTile).B(0).Sub(inside);
+    w.Op(fuzz::kPaintTileCall).B(Field(0)).I(c).I(r);
+    MoveAndUpdate(w, Field(0), static_cast<uint8_t>(5 + c));
+  }
+  w.Op(fuzz::kArm).B(fuzz::kPaintTile).B(0).Sub(inside);
+  w.Op(fuzz::kScroll).B(Field(0)).I(70).I(0);
+  MoveAndUpdate(w, Field(0), 3);
+  w.Op(fuzz::kArm).B(fuzz::kPaintTile).B(1).Sub(inside);
+  w.Op(fuzz::kScroll).B(Field(0)).I(-20).I(-90);
+  MoveAndUpdate(w, Field(0), 4);
+  return w;
+}
+
 // Moving, re-imaged and re-prioritised sprites over a scrolled backdrop and painted tiles.
 Writer Differential() {
   Writer w;
@@ -607,6 +638,7 @@ const std::vector<std::pair<std::string, std::function<Writer()>>>& Seeds() {
       {"seed-runaway-scroll-in-painttile", RunawayScrollInPaintTile},
       {"seed-runaway-rebuild-in-painttile", RunawayRebuildInPaintTile},
       {"seed-crowd", Crowds},
+      {"seed-crowd-tiles", CrowdOverTiles},
   };
   return seeds;
 }

@@ -117,9 +117,6 @@ constexpr int32_t kControlSizes[16] = {1,   2,   63,  64,  65, 100, 127,   128,
                                        129, 150, 200, 257, 0,  -5,  32767, 3000};
 constexpr int32_t kControlOffsets[16] = {0,   0,   1, 5, 17, 40,   -10,   -64,
                                          100, 250, 0, 3, -1, 2000, -3000, 32000};
-constexpr int32_t kPictureSizes[16] = {1,  2,  7,   8, 16, 31,    32,    33,
-                                       64, 65, 100, 0, -4, 60000, 32767, 40000};
-constexpr int32_t kPictureDepths[8] = {8, 16, 24, 32, 1, 0, 4, 15};
 constexpr int kKeys[12] = {0x25, 0x26, 0x27, 0x28, 0x20, 0x0D, 0x1B, 0x10, 0x41, 0x5A, 0x90, 0x01};
 
 struct Context {
@@ -675,8 +672,7 @@ void Harness::NewPicture(Reader& r) {
   if (picturesMade_ >= kMaxPictures) return;
   ++picturesMade_;
   // Sizes the host refuses anyway are asked for as they are; the others are kept small enough.
-  const bool refused = w < 1 || h < 1 || w > 32767 || h > 32767 ||
-                       (depth != 8 && depth != 16 && depth != 24 && depth != 32);
+  const bool refused = PictureRefused(w, h, depth);
   if (!refused && int64_t{w} * h > kMaxPictureArea) {
     if (w >= h) {
       h = static_cast<int32_t>(std::max<int64_t>(1, kMaxPictureArea / w));

@@ -82,11 +82,10 @@ class Generator {
     const int pictures = 1 + static_cast<int>(rnd_.Below(4));
     for (int k = 0; k < pictures; ++k) {
       // Mostly sizes 1 to 100 and depths 8 to 32.
-      w.Op(kNewPicture)
-          .B(static_cast<uint8_t>(rnd_.OneIn(6) ? rnd_.Byte() : rnd_.Below(11)))
-          .B(static_cast<uint8_t>(rnd_.OneIn(6) ? rnd_.Byte() : rnd_.Below(11)))
-          .B(static_cast<uint8_t>(rnd_.OneIn(8) ? rnd_.Byte() : rnd_.Below(4)))
-          .B(rnd_.Byte());
+      const auto wi = static_cast<uint8_t>(rnd_.OneIn(6) ? rnd_.Byte() : rnd_.Below(11));
+      const auto hi = static_cast<uint8_t>(rnd_.OneIn(6) ? rnd_.Byte() : rnd_.Below(11));
+      const auto depth = static_cast<uint8_t>(rnd_.OneIn(8) ? rnd_.Byte() : rnd_.Below(4));
+      NewPicture(w, wi, hi, depth, rnd_.Byte());
     }
     const int sprites = static_cast<int>(rnd_.Below(7));
     for (int k = 0; k < sprites; ++k) {
@@ -95,19 +94,59 @@ class Generator {
     }
   }
 
+  // A picture in the main list, counted while the harness will make it: the pictures made so far
+  // are what a selector picks from (armed and posted programs may make more; then it is another).
+  void NewPicture(Writer& w, uint8_t wi, uint8_t hi, uint8_t depth, uint8_t pattern) {
+    w.Op(kNewPicture).B(wi).B(hi).B(depth).B(pattern);
+    if (!PictureRefused(kPictureSizes[wi % 16], kPictureSizes[hi % 16],
+                        kPictureDepths[depth % 8])) {
+      ++pictures_;
+    }
+  }
+
   // A crowd on one field, then rounds of moving it and a frame, now and then with a Collision
-  // handler set and armed programs that move, close or regroup the sprites met.
+  // handler set and armed programs that move, close or regroup the sprites met, or with the
+  // moves and frames inside PaintTile handlers (TileRound).
   void CrowdScene(Writer& w) {
     const uint8_t f = Field();
     if (rnd_.OneIn(2)) w.Op(kHandler).B(f).B(kHandleCollision).B(0);
-    // A rebuild first, half the time: the frame then shows the tiles, as after a field's build.
-    if (rnd_.OneIn(2)) w.Op(kSetField).B(f).B(4).I(rnd_.OneIn(2) ? 16 : 32);
-    w.Op(kCrowd)
-        .B(f)
-        .B(static_cast<uint8_t>(8 * rnd_.Below(12) + 1))
-        .B(static_cast<uint8_t>(16 + rnd_.Below(160)))
-        .B(rnd_.Byte())
-        .B(rnd_.Byte());
+    const bool inTiles = rnd_.OneIn(3);
+    if (inTiles) {
+      // A view that the crowd covers about once over, shown, with tiles painted by the handler.
+      static constexpr uint8_t kViews[3] = {0x59, 0x9A, 0xAB};  // 150 x 100, 200 x 150, 257 x 200
+      w.Op(kMoveControl).B(f).B(kViews[rnd_.Below(3)]).B(0xBB);
+      w.Op(kShowWindow).B(0).Op(kShowWindow).B(1);
+      w.Op(kHandler).B(f).B(kHandlePaintTile).B(0);
+    }
+    // A rebuild first, half the time (always before the handlers' rounds): the frame then shows
+    // the tiles, as after a field's build. Over a backdrop, a tile painted anew shows only the
+    // backdrop until its handler returns.
+    if (inTiles || rnd_.OneIn(2)) {
+      if (inTiles && !rnd_.OneIn(3)) {
+        w.Op(kSetField).B(f).B(3).B(Picture());
+      } else {
+        w.Op(kSetField).B(f).B(4).I(rnd_.OneIn(2) ? 16 : 32);
+      }
+    }
+    if (inTiles) {
+      // Opaque squares of 16 or 32 pixels, dense enough over most views that the cells they
+      // leave are covered about once over.
+      const uint8_t side = rnd_.OneIn(3) ? 4 : 6;
+      NewPicture(w, side, side, 3, 0);
+      w.Op(kCrowd)
+          .B(f)
+          .B(static_cast<uint8_t>(8 * (pictures_ - 1) + 1))
+          .B(static_cast<uint8_t>(48 + rnd_.Below(208)))
+          .B(static_cast<uint8_t>(1 + rnd_.Below(3)))
+          .B(rnd_.Byte());
+    } else {
+      w.Op(kCrowd)
+          .B(f)
+          .B(static_cast<uint8_t>(8 * rnd_.Below(12) + 1))
+          .B(static_cast<uint8_t>(16 + rnd_.Below(160)))
+          .B(rnd_.Byte())
+          .B(rnd_.Byte());
+    }
     const int rounds = 2 + static_cast<int>(rnd_.Below(3));
     for (int k = 0; k < rounds; ++k) {
       if (rnd_.OneIn(3)) w.Op(kHandler).B(f).B(kHandleCollision).B(rnd_.OneIn(3) ? 1 : 0);
@@ -119,9 +158,40 @@ class Generator {
         if (rnd_.OneIn(2)) met.Op(kSpriteClose).B(kMet[rnd_.Below(2)]);
         w.Op(kArm).B(kCollision).B(static_cast<uint8_t>(rnd_.Below(6))).Sub(met);
       }
+      if (inTiles && rnd_.OneIn(2)) {
+        TileRound(w, f);
+        continue;
+      }
       w.Op(kCrowdMove).B(f).B(rnd_.Byte());
       w.Op(kUpdate).B(f);
     }
+  }
+
+  // The crowd's move and frame armed for a PaintTile event: of a scroll that brings in a column
+  // or a row of tiles (the frame buffer has moved, its new strips are not filled yet), or of the
+  // PaintTile method on a tile in view (the tile buffer holds the tile's new pixels before the
+  // view does).
+  void TileRound(Writer& w, uint8_t f) {
+    Writer inside;
+    inside.Op(kCrowdMove).B(0).B(rnd_.Byte());  // the field whose event runs
+    inside.Op(kUpdate).B(0);
+    w.Op(kArm).B(kPaintTile).B(static_cast<uint8_t>(rnd_.Below(3))).Sub(inside);
+    if (rnd_.OneIn(2)) {
+      const auto far = static_cast<int32_t>(65 + rnd_.Below(100)) * (rnd_.OneIn(2) ? 1 : -1);
+      const auto near = static_cast<int32_t>(rnd_.Below(41)) - 20;
+      if (rnd_.OneIn(2)) {
+        w.Op(kScroll).B(f).I(far).I(near);
+      } else {
+        w.Op(kScroll).B(f).I(near).I(far);
+      }
+    } else {
+      w.Op(kPaintTileCall)  // a tile in view, unless the script scrolled far
+          .B(f)
+          .I(static_cast<int32_t>(rnd_.Below(3)))
+          .I(static_cast<int32_t>(rnd_.Below(2)));
+    }
+    w.Op(kCrowdMove).B(f).B(rnd_.Byte());
+    w.Op(kUpdate).B(f);
   }
 
   uint8_t Handlers() {
@@ -186,12 +256,18 @@ class Generator {
       case kLooseField:
         w.B(rnd_.Byte()).B(rnd_.Byte()).B(Handlers()).B(rnd_.Byte());
         break;
-      case kNewPicture:
-        w.B(static_cast<uint8_t>(rnd_.Below(11)))
-            .B(static_cast<uint8_t>(rnd_.Below(11)))
-            .B(rnd_.Byte())
-            .B(rnd_.Byte());
+      case kNewPicture: {
+        const auto wi = static_cast<uint8_t>(rnd_.Below(11));
+        const auto hi = static_cast<uint8_t>(rnd_.Below(11));
+        const uint8_t depthByte = rnd_.Byte();
+        const uint8_t pattern = rnd_.Byte();
+        w.B(wi).B(hi).B(depthByte).B(pattern);
+        if (depth == 0 &&
+            !PictureRefused(kPictureSizes[wi], kPictureSizes[hi], kPictureDepths[depthByte % 8])) {
+          ++pictures_;
+        }
         break;
+      }
       case kRelease:
       case kHold:
         w.B(rnd_.Byte()).B(rnd_.Byte());
@@ -286,6 +362,7 @@ class Generator {
   }
 
   Random rnd_;
+  int pictures_ = 0;  // made by the main list so far, as the harness counts them
 };
 
 }  // namespace

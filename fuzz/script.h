@@ -160,6 +160,17 @@ inline constexpr uint8_t kFieldPaintTile = 4;
 inline constexpr uint8_t kFieldRunawayUpdate = 8;
 inline constexpr uint8_t kFieldRunawayScroll = 16;
 
+// kNewPicture's sizes and depths, by operand byte. The host refuses a picture of a size or depth
+// it cannot make; the others are made, those of more than kMaxPictureArea pixels (harness.cpp)
+// smaller.
+inline constexpr int32_t kPictureSizes[16] = {1,  2,  7,   8, 16, 31,    32,    33,
+                                              64, 65, 100, 0, -4, 60000, 32767, 40000};
+inline constexpr int32_t kPictureDepths[8] = {8, 16, 24, 32, 1, 0, 4, 15};
+inline constexpr bool PictureRefused(int32_t w, int32_t h, int32_t depth) {
+  return w < 1 || h < 1 || w > 32767 || h > 32767 ||
+         (depth != 8 && depth != 16 && depth != 24 && depth != 32);
+}
+
 // Selector kinds of kRelease / kHold.
 enum RefKind : uint8_t { kSpriteRef, kPictureRef, kFieldRef, kRefKindCount };
 
