@@ -131,7 +131,9 @@ class CellMarks {
     for (int64_t k = 0; k < count; ++k) bits_ |= uint64_t{cells_[k] != 0} << k;
   }
 
-  void Mark(int64_t x, int64_t y, int64_t w, int64_t h) noexcept {
+  // Inline: once every cell is marked, as a crowd soon has them, a call would cost more than
+  // the test (on 32-bit x86 it puts four 64-bit values on the stack).
+  __attribute__((always_inline)) void Mark(int64_t x, int64_t y, int64_t w, int64_t h) noexcept {
     if (cells_ == nullptr) return;
     if (!bitwise_) {
       MarkCellRange(cells_, columns_, rows_, x, y, w, h);

@@ -94,7 +94,9 @@ UnionScratch& Scratch() noexcept {
   return scratch;
 }
 
-Rect OnFrame(const BlitfieldState* field, const WorldRect& place) noexcept {
+// Inline: asked of every place that a composition restores.
+__attribute__((always_inline)) inline Rect OnFrame(const BlitfieldState* field,
+                                                   const WorldRect& place) noexcept {
   const int64_t sx = place.left - field->scrollX, sy = place.top - field->scrollY;
   const int64_t w = place.right - place.left, h = place.bottom - place.top;
   // The frame's sizes are 16-bit values, so the clipped edges fit.

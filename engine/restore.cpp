@@ -16,7 +16,9 @@ namespace blitfield {
 namespace {
 
 // The rectangle clipped to the frame buffer, as x, y, width and height; false when empty.
-bool OnFrame(const BlitfieldState* field, const ViewRect& rect, int32_t* at) noexcept {
+// Inline, as the restores of a composition ask it of every rectangle.
+__attribute__((always_inline)) inline bool OnFrame(const BlitfieldState* field,
+                                                   const ViewRect& rect, int32_t* at) noexcept {
   const OffscreenImage* frame = field->frameBuffer;
   const int64_t x0 = std::max<int64_t>(rect.x0, 0);
   const int64_t y0 = std::max<int64_t>(rect.y0, 0);

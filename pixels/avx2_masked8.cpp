@@ -61,18 +61,21 @@ AVX2_TARGET inline bool Select8x16(__m128i keep, const uint8_t* s, uint8_t* d, _
 // Rows of 16 to 31 pixels (a sprite cut by an edge): two steps of 16, the second ending at the
 // row's end and doing only the lanes the first left.
 AVX2_TARGET __attribute__((noinline)) void Masked8Rows16(const MaskedSpans& sp) {
-  const int64_t n = sp.n, rows = sp.rows, mx = sp.mx, end = mx + n;
-  const int64_t sStride = sp.inStride, mStride = sp.maskStride, dStride = sp.dstStride;
-  const uint8_t* const s0 = sp.in + sp.ix;
-  uint8_t* const d0 = sp.dst + sp.dx;
-  const int64_t tail = n - 16;
+  // Pointer-sized values, as in Masked8Rows32.
+  const auto n = static_cast<intptr_t>(sp.n), mx = static_cast<intptr_t>(sp.mx);
+  const intptr_t end = mx + n;
+  const auto sStride = static_cast<intptr_t>(sp.inStride);
+  const auto mStride = static_cast<intptr_t>(sp.maskStride);
+  const auto dStride = static_cast<intptr_t>(sp.dstStride);
+  const uint8_t* s = sp.in + sp.ix;
+  const uint8_t* m = sp.mask;
+  uint8_t* d = sp.dst + sp.dx;
+  const intptr_t tail = n - 16;
   const int first = static_cast<int>(16 - tail);
   const __m128i all = _mm_set1_epi8(-1);
   const __m128i fresh = _mm256_castsi256_si128(LanesFrom(first));
-  for (int64_t row = 0; row < rows; ++row) {
-    const uint8_t* s = s0 + row * sStride;
-    const uint8_t* m = sp.mask + row * mStride;
-    uint8_t* d = d0 + row * dStride;
+  for (auto row = static_cast<intptr_t>(sp.rows); row > 0;
+       --row, s += sStride, m += mStride, d += dStride) {
     const uint32_t head = MaskBitsAt(m, mx, mStride, end, 32);
     if (!Select8x16(_mm256_castsi256_si128(ExpandBits32(head)), s, d, all)) {
       MaskedIndexes(head, s, d, 0, 16);
@@ -88,20 +91,22 @@ AVX2_TARGET __attribute__((noinline)) void Masked8Rows16(const MaskedSpans& sp) 
 // the lanes the others left.
 template <MaskRead kRead>
 AVX2_TARGET __attribute__((noinline)) void Masked8Rows(const MaskedSpans& sp) {
-  // Stores through d could reach sp as far as the compiler knows: everything in locals.
-  const int64_t n = sp.n, rows = sp.rows, mx = sp.mx, end = mx + n;
-  const int64_t sStride = sp.inStride, mStride = sp.maskStride, dStride = sp.dstStride;
-  const uint8_t* const s0 = sp.in + sp.ix;
-  const uint8_t* const m0 = sp.mask;
-  uint8_t* const d0 = sp.dst + sp.dx;
-  const int64_t whole = n / 32 * 32, tail = n - 32;
+  // Stores through d could reach sp as far as the compiler knows: everything in locals. Every
+  // value is bounded by an image, so pointer-sized (see Masked8Rows32).
+  const auto n = static_cast<intptr_t>(sp.n), mx = static_cast<intptr_t>(sp.mx);
+  const intptr_t end = mx + n;
+  const auto sStride = static_cast<intptr_t>(sp.inStride);
+  const auto mStride = static_cast<intptr_t>(sp.maskStride);
+  const auto dStride = static_cast<intptr_t>(sp.dstStride);
+  const uint8_t* s = sp.in + sp.ix;
+  const uint8_t* m = sp.mask;
+  uint8_t* d = sp.dst + sp.dx;
+  const intptr_t whole = n / 32 * 32, tail = n - 32;
   const int first = static_cast<int>(whole - tail);
   const __m256i fresh = LanesFrom(first);
-  for (int64_t row = 0; row < rows; ++row) {
-    const uint8_t* s = s0 + row * sStride;
-    const uint8_t* m = m0 + row * mStride;
-    uint8_t* d = d0 + row * dStride;
-    for (int64_t i = 0; i < whole; i += 32) {
+  for (auto row = static_cast<intptr_t>(sp.rows); row > 0;
+       --row, s += sStride, m += mStride, d += dStride) {
+    for (intptr_t i = 0; i < whole; i += 32) {
       const uint32_t bits = StepBits<kRead>(m, mx + i, mStride, end);
       if (!Select8x32<true>(ExpandBits32(bits), s + i, d + i, fresh)) {
         MaskedIndexes(bits, s + i, d + i, 0);
@@ -119,16 +124,20 @@ AVX2_TARGET __attribute__((noinline)) void Masked8Rows(const MaskedSpans& sp) {
 // Rows of exactly 32 pixels, a sprite's width: one step per row and few values to keep.
 template <MaskRead kRead>
 AVX2_TARGET __attribute__((noinline)) void Masked8Rows32(const MaskedSpans& sp) {
-  const int64_t rows = sp.rows, mx = sp.mx, end = mx + 32;
-  const int64_t sStride = sp.inStride, mStride = sp.maskStride, dStride = sp.dstStride;
-  const uint8_t* const s0 = sp.in + sp.ix;
-  const uint8_t* const m0 = sp.mask + (kRead == MaskRead::kBytes ? mx >> 3 : 0);
-  uint8_t* const d0 = sp.dst + sp.dx;
+  // Pointers advanced by pointer-sized strides (the spans lie in images, inside the address
+  // space): on 32-bit x86 a 64-bit counter and products of 64-bit strides would hold half of the
+  // eight registers. The whole-byte and one-word reads start at the row's byte of mx.
+  const bool fromByte = kRead != MaskRead::kEdge;
+  const int64_t mx = fromByte ? sp.mx & 7 : sp.mx, end = mx + 32;
+  const auto sStride = static_cast<intptr_t>(sp.inStride);
+  const auto mStride = static_cast<intptr_t>(sp.maskStride);
+  const auto dStride = static_cast<intptr_t>(sp.dstStride);
+  const uint8_t* s = sp.in + sp.ix;
+  const uint8_t* m = sp.mask + (fromByte ? sp.mx >> 3 : 0);
+  uint8_t* d = sp.dst + sp.dx;
   const __m256i all = _mm256_set1_epi8(-1);
-  for (int64_t row = 0; row < rows; ++row) {
-    const uint8_t* s = s0 + row * sStride;
-    const uint8_t* m = m0 + row * mStride;
-    uint8_t* d = d0 + row * dStride;
+  for (auto row = static_cast<intptr_t>(sp.rows); row > 0;
+       --row, s += sStride, m += mStride, d += dStride) {
     __m256i keep;
     if constexpr (kRead == MaskRead::kBytes) {
       uint32_t raw;

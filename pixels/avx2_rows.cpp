@@ -48,10 +48,12 @@ AVX2_TARGET inline void Cube16(const uint8_t* s, uint8_t* d, __m256i by250, __m2
 AVX2_TARGET __attribute__((noinline)) void CopyMidRows(uint8_t* d, int64_t dStride,
                                                        const uint8_t* s, int64_t sStride, size_t n,
                                                        int64_t rows) {
+  // Pointer-sized steps: the rows lie in one image, inside the address space.
   const size_t last = n - 32;
-  for (int64_t j = 0; j < rows; ++j) {
-    const uint8_t* from = s + j * sStride;
-    uint8_t* to = d + j * dStride;
+  const auto toStep = static_cast<intptr_t>(dStride), fromStep = static_cast<intptr_t>(sStride);
+  const uint8_t* from = s;
+  uint8_t* to = d;
+  for (auto j = static_cast<intptr_t>(rows); j > 0; --j, from += fromStep, to += toStep) {
     for (size_t i = 0; i < last; i += 32) Store(to + i, Load(from + i));
     Store(to + last, Load(from + last));
   }
@@ -63,10 +65,13 @@ AVX2_TARGET __attribute__((noinline)) void CopyMidRows(uint8_t* d, int64_t dStri
 __attribute__((target("sse2"), noinline)) void CopyNarrowRows(uint8_t* d, int64_t dStride,
                                                               const uint8_t* s, int64_t sStride,
                                                               size_t n, int64_t rows) {
+  // Pointer-sized steps: the rows lie in one image, inside the address space, and 64-bit
+  // counters and strides take four of the eight registers on 32-bit x86.
   const size_t last = n - 16;
-  for (int64_t j = 0; j < rows; ++j) {
-    const uint8_t* from = s + j * sStride;
-    uint8_t* to = d + j * dStride;
+  const intptr_t toStep = static_cast<intptr_t>(dStride), fromStep = static_cast<intptr_t>(sStride);
+  const uint8_t* from = s;
+  uint8_t* to = d;
+  for (intptr_t j = static_cast<intptr_t>(rows); j > 0; --j, from += fromStep, to += toStep) {
     for (size_t i = 0; i < last; i += 16) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));

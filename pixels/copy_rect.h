@@ -35,13 +35,13 @@ constexpr int64_t RowBytes(int64_t width, int32_t depth) {
 // A surface with bits, a supported depth, a positive size and rows long enough for its width.
 // Inline, as every copy asks it of each store.
 inline bool IsUsable(const Surface& s) {
-  // Depths 1, 8, 16, 24 and 32 as bits of one word: a single test in place of five.
-  constexpr uint64_t kDepths = (uint64_t{1} << 1) | (uint64_t{1} << 8) | (uint64_t{1} << 16) |
-                               (uint64_t{1} << 24) | (uint64_t{1} << 32);
+  // Depths 1, 8, 16, 24 and 32, less one, as bits of one 32-bit word: a single test in place of
+  // five, and no 64-bit shift on 32-bit x86.
+  constexpr uint32_t kDepthsLessOne = (1u << 0) | (1u << 7) | (1u << 15) | (1u << 23) | (1u << 31);
   const int32_t d = s.depth;
-  return s.bits != nullptr && static_cast<uint32_t>(d) <= 32 &&
-         ((kDepths >> static_cast<uint32_t>(d)) & 1) != 0 && s.width > 0 && s.height > 0 &&
-         s.stride >= RowBytes(s.width, d);
+  const uint32_t k = static_cast<uint32_t>(d) - 1;
+  return s.bits != nullptr && k < 32 && ((kDepthsLessOne >> k) & 1) != 0 && s.width > 0 &&
+         s.height > 0 && s.stride >= RowBytes(s.width, d);
 }
 
 inline uint8_t* RowOf(const Surface& s, int64_t y) {
@@ -71,6 +71,25 @@ inline bool ClipCopy(int64_t srcW, int64_t srcH, int64_t sx, int64_t sy, int64_t
   if (!ClipAxis(sy, h, srcH, dy, dstH, &r.sy, &r.dy, &r.h)) return false;
   *out = r;
   return true;
+}
+
+// ClipCopy of 32-bit values, as the operations pass them. A copy wholly inside both surfaces,
+// the usual one, is found in 32-bit compares, none of which wraps (each difference is of an
+// extent and a position below it, both at least 0); any other goes through the 64-bit clip.
+// Always inline: out of line, the call would cost more than the test.
+__attribute__((always_inline)) inline bool ClipCopy(int32_t srcW, int32_t srcH, int32_t sx,
+                                                    int32_t sy, int32_t w, int32_t h, int32_t dstW,
+                                                    int32_t dstH, int32_t dx, int32_t dy,
+                                                    CopyRect* out) {
+  const auto inside = [](int32_t from, int32_t size, int32_t extent) {
+    return from >= 0 && from < extent && size > 0 && size <= extent - from;
+  };
+  if (inside(sx, w, srcW) && inside(dx, w, dstW) && inside(sy, h, srcH) && inside(dy, h, dstH)) {
+    *out = CopyRect{sx, sy, dx, dy, w, h};
+    return true;
+  }
+  return ClipCopy(int64_t{srcW}, int64_t{srcH}, int64_t{sx}, int64_t{sy}, int64_t{w}, int64_t{h},
+                  int64_t{dstW}, int64_t{dstH}, int64_t{dx}, int64_t{dy}, out);
 }
 
 // How a copy must run so that it reads every source pixel before it is overwritten.

@@ -62,4 +62,40 @@ TEST(CopyRect, ClipsAtTheEndsOfTheIntRange) {
   }
 }
 
+// The clip of 32-bit values against the 64-bit one, each axis over the ends of the int range
+// and the edges of the extents, the other axis inside both.
+TEST(CopyRect, ClipOf32BitValuesIsThe64BitClip) {
+  const int32_t at[] = {INT_MIN, -5, -1, 0, 1, 5, 9, 10, 11, INT_MAX};
+  const int32_t extents[] = {INT_MIN, -1, 0, 1, 10, INT_MAX};
+  const auto same = [](const pixels::CopyRect& a, const pixels::CopyRect& b) {
+    return a.sx == b.sx && a.sy == b.sy && a.dx == b.dx && a.dy == b.dy && a.w == b.w && a.h == b.h;
+  };
+  for (const bool across : {true, false}) {
+    for (int32_t from : at) {
+      for (int32_t size : at) {
+        for (int32_t to : at) {
+          for (int32_t srcE : extents) {
+            for (int32_t dstE : extents) {
+              const int32_t v[10] = {srcE, 8, from, 2, size, 3, dstE, 8, to, 4};
+              int32_t a[10];
+              for (int k = 0; k < 10; ++k) a[k] = across ? v[k] : v[k % 2 == 0 ? k + 1 : k - 1];
+              pixels::CopyRect narrow, wide;
+              const bool got = pixels::ClipCopy(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
+                                                a[8], a[9], &narrow);
+              const bool want = pixels::ClipCopy(
+                  int64_t{a[0]}, int64_t{a[1]}, int64_t{a[2]}, int64_t{a[3]}, int64_t{a[4]},
+                  int64_t{a[5]}, int64_t{a[6]}, int64_t{a[7]}, int64_t{a[8]}, int64_t{a[9]}, &wide);
+              ASSERT_EQ(want, got) << from << " " << size << " " << to << " " << srcE << " " << dstE
+                                   << " " << across;
+              if (want) {
+                ASSERT_TRUE(same(wide, narrow)) << from << " " << size << " " << to;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
