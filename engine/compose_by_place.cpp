@@ -34,6 +34,7 @@
 #include "engine/compose_restore.h"
 #include "engine/dirty_grid.h"
 #include "engine/draw_sprite.h"
+#include "engine/hidden_draws.h"
 #include "engine/place_rules.h"
 #include "engine/redraw_cascade.h"
 #include "engine/restore.h"
@@ -52,6 +53,7 @@ namespace {
 // whose record the walk already left as drawn.
 // kRestore: a sprite leaving a place on the view, which pass 5 copies the background under.
 // kTarget: a visible sprite that only a cascade can mark (in the grid of current places).
+// kHidden: a seed whose pixels the later draws cover wholly (engine/hidden_draws.h).
 enum : uint8_t {
   kVisible = 1,
   kStaying = 2,
@@ -59,7 +61,8 @@ enum : uint8_t {
   kUncovered = 8,
   kDrawn = 16,
   kRestore = 32,
-  kTarget = 64
+  kTarget = 64,
+  kHidden = 128
 };
 
 // Records lie wherever the host put them: a walk over the list asks for the record kAhead
@@ -471,6 +474,7 @@ void Restore(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
 // pixels are left to copy (a visible sprite lies on the frame buffer).
 void Draw(BlitfieldState* field, const SpriteIndex* ix, uint32_t i) noexcept {
   if ((ix->flags[i] & kDrawn) != 0) {
+    if ((ix->flags[i] & kHidden) != 0) return;
     const OffscreenImage* image = ix->images[i];
     const WorldRect& at = ix->boxes2[i];
     if (field->frameBuffer == nullptr || field->blitter == nullptr) return;
@@ -484,15 +488,17 @@ void Draw(BlitfieldState* field, const SpriteIndex* ix, uint32_t i) noexcept {
   s->marked = 0;
 }
 
-void DrawMarked(BlitfieldState* field, const SpriteIndex* ix, Lists* l) noexcept {
+void DrawMarked(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
   const uint32_t n = SpriteCount(field);
   // In list order: the walk's list when the cascade added nothing, a sort of the marked ones
   // when they are few, else the marks in the index.
   if (l->draws == l->walked || l->draws < n / 8) {
     if (l->draws != l->walked) std::sort(l->draw, l->draw + l->draws);
+    FindHiddenDraws(field, ix, l->draw, l->draws, kDrawn, kHidden);
     for (uint32_t k = 0; k < l->draws; ++k) Draw(field, ix, l->draw[k]);
     return;
   }
+  FindHiddenDraws(field, ix, nullptr, n, kDrawn, kHidden);
   for (uint32_t i = 0; i < n; ++i) {
     if ((ix->flags[i] & kMarked) != 0) Draw(field, ix, i);
   }

@@ -157,6 +157,7 @@ struct Options {
   bool handler = true;
   int32_t startX = 0;  // first scroll, before any sprite
   int32_t startY = 0;
+  int crowd = 0;  // sprites made at the start beyond the first six, all moved most frames
 };
 
 struct Model {
@@ -193,6 +194,7 @@ class ComposeDifferentialTest : public HostTest {
   void Scroll(Random& rng);
   void ScrollBy(int32_t dx, int32_t dy);
   void RepaintTile(Random& rng);
+  void MoveCrowd(Random& rng);
   void Log(const std::string& line) { log_.push_back(line); }
 
   int32_t FreshPriority(Random& rng);
@@ -455,6 +457,18 @@ void ComposeDifferentialTest::RepaintTile(Random& rng) {
   Log("paint tile " + std::to_string(c) + "," + std::to_string(r));
 }
 
+// Every sprite of the field a few pixels on, as a crowd moves; not logged one by one.
+void ComposeDifferentialTest::MoveCrowd(Random& rng) {
+  for (Model& s : sprites_) {
+    if (s.field != 1) continue;
+    s.x += rng.In(-3, 3);
+    s.y += rng.In(-3, 3);
+    host().Set(s.ref, "X", static_cast<int32_t>(s.x));
+    host().Set(s.ref, "Y", static_cast<int32_t>(s.y));
+  }
+  Log("move the crowd");
+}
+
 void ComposeDifferentialTest::Step(Random& rng) {
   Model* s = Pick(rng, 1);
   const uint32_t what = rng.Next() % 100;
@@ -510,7 +524,7 @@ bool ComposeDifferentialTest::RunScenario(uint64_t seed, const Options& options,
   SetUpScenario(options);
   if (!Check(seed, 0, "the first show")) return false;
   Random rng(seed);
-  for (int i = 0; i < 6; ++i) NewSprite(rng, 1);
+  for (int i = 0; i < 6 + options.crowd; ++i) NewSprite(rng, 1);
   bool ok = true;
   for (int frame = 1; frame <= frames && ok; ++frame) {
     log_.clear();
@@ -533,6 +547,7 @@ bool ComposeDifferentialTest::RunScenario(uint64_t seed, const Options& options,
       run();
     }
     if (!ok) return false;
+    if (options.crowd > 0 && !rng.OneIn(4)) MoveCrowd(rng);
     host().Call(field_, "Update");
     if (!ok || !Check(seed, frame, "Update")) return false;
     for (const Model& m : sprites_) {
@@ -570,6 +585,16 @@ std::vector<Scenario> Scenarios() {
     if (seed % 6 == 3) o.startX = -300, o.startY = 200;
     out.push_back({seed, o});
   }
+  // Crowds that cover the view many times over, most of them moving every frame, so that most
+  // of the sprites drawn are wholly hidden by those drawn after them.
+  for (uint64_t seed = 25; seed <= 28; ++seed) {
+    Options o;
+    o.depth = seed == 28 ? 16 : 32;
+    o.backdrop = seed != 26;
+    o.startX = seed == 27 ? -300 : 0;
+    o.crowd = 800;
+    out.push_back({seed, o});
+  }
   return out;
 }
 
@@ -577,7 +602,8 @@ class ComposeScenarioTest : public ComposeDifferentialTest,
                             public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(ComposeScenarioTest, WindowMatchesAFreshRender) {
-  EXPECT_TRUE(RunScenario(GetParam().seed, GetParam().options, 200));
+  EXPECT_TRUE(
+      RunScenario(GetParam().seed, GetParam().options, GetParam().options.crowd ? 40 : 200));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ComposeScenarioTest, ::testing::ValuesIn(Scenarios()),
