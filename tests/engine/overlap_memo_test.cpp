@@ -52,9 +52,11 @@ TEST(OverlapMemoTest, ANewCountForgetsAndTheLargestSideBounds) {
   *c.word |= c.bit << 32 | c.bit;
   memo.Sync(7);
   c = memo.Find(&a, &b, 2, -3);
+  ASSERT_NE(c.word, nullptr);
   EXPECT_NE(*c.word & c.bit << 32, 0u) << "the same count keeps the answer";
   memo.Sync(8);
   c = memo.Find(&a, &b, 2, -3);
+  ASSERT_NE(c.word, nullptr);
   EXPECT_EQ(*c.word & (c.bit | c.bit << 32), 0u);
   EXPECT_EQ(memo.Find(&wide, &a, 0, 0).word, nullptr);
   EXPECT_EQ(memo.Find(&a, &tall, 0, 0).word, nullptr);
