@@ -177,7 +177,8 @@ class Generator {
     inside.Op(kUpdate).B(0);
     w.Op(kArm).B(kPaintTile).B(static_cast<uint8_t>(rnd_.Below(3))).Sub(inside);
     if (rnd_.OneIn(2)) {
-      const auto far = static_cast<int32_t>(65 + rnd_.Below(100)) * (rnd_.OneIn(2) ? 1 : -1);
+      const auto reach = static_cast<int32_t>(65 + rnd_.Below(100));
+      const int32_t far = rnd_.OneIn(2) ? reach : -reach;
       const auto near = static_cast<int32_t>(rnd_.Below(41)) - 20;
       if (rnd_.OneIn(2)) {
         w.Op(kScroll).B(f).I(far).I(near);
