@@ -53,7 +53,8 @@ namespace {
 // whose record the walk already left as drawn.
 // kRestore: a sprite leaving a place on the view, which pass 5 copies the background under.
 // kTarget: a visible sprite that only a cascade can mark (in the grid of current places).
-// kHidden: a seed whose pixels the later draws cover wholly (engine/hidden_draws.h).
+// kHidden: a visible sprite to draw whose pixels the later draws cover wholly
+// (engine/hidden_draws.h).
 enum : uint8_t {
   kVisible = 1,
   kStaying = 2,
@@ -484,7 +485,7 @@ void Draw(BlitfieldState* field, const SpriteIndex* ix, uint32_t i) noexcept {
     return;
   }
   SpriteData* s = SpriteAt(field, i);
-  DrawSprite(field, s);
+  DrawSprite(field, s, (ix->flags[i] & kHidden) == 0);
   s->marked = 0;
 }
 
@@ -494,11 +495,11 @@ void DrawMarked(BlitfieldState* field, SpriteIndex* ix, Lists* l) noexcept {
   // when they are few, else the marks in the index.
   if (l->draws == l->walked || l->draws < n / 8) {
     if (l->draws != l->walked) std::sort(l->draw, l->draw + l->draws);
-    FindHiddenDraws(field, ix, l->draw, l->draws, kDrawn, kHidden);
+    FindHiddenDraws(field, ix, l->draw, l->draws, kVisible | kMarked, kHidden);
     for (uint32_t k = 0; k < l->draws; ++k) Draw(field, ix, l->draw[k]);
     return;
   }
-  FindHiddenDraws(field, ix, nullptr, n, kDrawn, kHidden);
+  FindHiddenDraws(field, ix, nullptr, n, kVisible | kMarked, kHidden);
   for (uint32_t i = 0; i < n; ++i) {
     if ((ix->flags[i] & kMarked) != 0) Draw(field, ix, i);
   }

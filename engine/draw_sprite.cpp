@@ -11,7 +11,7 @@
 
 namespace blitfield {
 
-void DrawSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
+void DrawSprite(BlitfieldState* field, SpriteData* sprite, bool copy) noexcept {
   if (field == nullptr || sprite == nullptr || sprite->image == nullptr) return;
   const OffscreenImage* image = sprite->image;
   const int64_t sx = int64_t{sprite->x} - field->scrollX;
@@ -19,7 +19,7 @@ void DrawSprite(BlitfieldState* field, SpriteData* sprite) noexcept {
   if (sprite->visible) {
     OffscreenImage* frame = field->frameBuffer;
     // A visible sprite lies within one image size of the frame, so its position fits.
-    if (frame != nullptr && field->blitter != nullptr &&
+    if (copy && frame != nullptr && field->blitter != nullptr &&
         OnView(sx, sy, image->width, image->height, frame->width, frame->height)) {
       field->blitter->Copy(image, 0, 0, image->width, image->height, frame,
                            static_cast<int32_t>(sx), static_cast<int32_t>(sy));

@@ -155,7 +155,7 @@ void FindHiddenDraws(const BlitfieldState* field, SpriteIndex* ix, const uint32_
   for (uint32_t k = 0; k < count; ++k) {
     const uint32_t i = entry(k);
     const OffscreenImage* image = ix->images[i];
-    if ((ix->flags[i] & drawn) != 0 && image != nullptr) {
+    if ((ix->flags[i] & drawn) == drawn && image != nullptr) {
       area += int64_t{image->width} * image->height;
     }
   }
@@ -166,7 +166,7 @@ void FindHiddenDraws(const BlitfieldState* field, SpriteIndex* ix, const uint32_
   for (uint32_t k = count; k-- > 0;) {
     const uint32_t i = entry(k);
     const OffscreenImage* image = ix->images[i];
-    if ((ix->flags[i] & drawn) == 0 || image == nullptr) continue;
+    if ((ix->flags[i] & drawn) != drawn || image == nullptr) continue;
     const RowMasks* m = MasksOf(&s, image);
     if (m == nullptr) continue;
     const WorldRect& at = ix->boxes2[i];
