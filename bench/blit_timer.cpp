@@ -36,6 +36,40 @@ struct Next {
   KeyboardFn keyboard = nullptr;
 } next;
 Totals totals;
+bool skipWindowCopies = false;
+
+// The memory DCs the plug-in made and has not deleted yet, kept only while window copies are
+// skipped (the timed calls stay as they were otherwise): few live at a time (one or two a copy);
+// a DC made while the table is full is not known, so a copy from it is not skipped.
+class OwnDCs {
+ public:
+  void Add(HDC dc) noexcept {
+    for (HDC& d : dcs_) {
+      if (d == nullptr) {
+        d = dc;
+        return;
+      }
+    }
+  }
+  void Remove(HDC dc) noexcept {
+    for (HDC& d : dcs_) {
+      if (d == dc) d = nullptr;
+    }
+  }
+  bool Has(HDC dc) const noexcept {
+    if (dc == nullptr) return false;
+    for (HDC d : dcs_) {
+      if (d == dc) return true;
+    }
+    return false;
+  }
+  void Clear() noexcept {
+    for (HDC& d : dcs_) d = nullptr;
+  }
+
+ private:
+  HDC dcs_[16] = {};
+} own;
 
 double NowUs() noexcept {
   using namespace std::chrono;
@@ -61,13 +95,23 @@ class Clock {
 
 BOOL WINAPI TimedBitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1,
                         DWORD rop) {
+  if (skipWindowCopies && own.Has(src) && !own.Has(dest)) {
+    ++totals.skipped;
+    ++totals.calls;
+    return TRUE;
+  }
   const Clock clock(&totals.us, &totals.calls);
   return next.bitBlt(dest, x, y, cx, cy, src, x1, y1, rop);
 }
 
 HDC WINAPI TimedCreateCompatibleDC(HDC dc) {
-  const Clock clock(&totals.dcUs, &totals.dcCalls);
-  return next.createDC(dc);
+  HDC made = nullptr;
+  {
+    const Clock clock(&totals.dcUs, &totals.dcCalls);
+    made = next.createDC(dc);
+  }
+  if (made != nullptr && skipWindowCopies) own.Add(made);
+  return made;
 }
 
 HGDIOBJ WINAPI TimedSelectObject(HDC dc, HGDIOBJ object) {
@@ -76,6 +120,7 @@ HGDIOBJ WINAPI TimedSelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL WINAPI TimedDeleteDC(HDC dc) {
+  if (skipWindowCopies) own.Remove(dc);
   const Clock clock(&totals.dcUs, &totals.dcCalls);
   return next.deleteDC(dc);
 }
@@ -242,10 +287,15 @@ bool Install(const char* pluginPath) noexcept {
     next = {Function<BitBltFn>(p[0]), Function<CreateDCFn>(p[1]), Function<SelectFn>(p[2]),
             Function<DeleteDCFn>(p[3]), Function<KeyboardFn>(p[4])};
     totals = Totals{};
+    own.Clear();
     return routed;
   } catch (...) {  // the name's string
     return false;
   }
+}
+
+void SkipWindowCopies(bool skip) noexcept {
+  skipWindowCopies = skip;
 }
 
 Totals Take() noexcept {

@@ -26,9 +26,19 @@ struct Totals {
   // server).
   double keyUs = 0;
   int64_t keyCalls = 0;
+  // Window copies left out (see SkipWindowCopies).
+  int64_t skipped = 0;
 };
 
 // What the plug-in's BitBlt calls took since the last Take; starts the next count from zero.
 Totals Take() noexcept;
+
+// While on, a BitBlt of the plug-in onto a DC it did not make itself, from one of its own memory
+// DCs (the copy onto the window), returns TRUE without calling the system, and is counted as
+// skipped, not timed: the frame then holds no window copy (and leaves the window as it was), so
+// its time is the plug-in's alone, with no cache left cold by the system's copy. Copies between
+// the plug-in's memory DCs still run. Off by default; Install keeps the setting. Set it before
+// the host loads the plug-in: only the DCs made while it is on are known.
+void SkipWindowCopies(bool skip) noexcept;
 
 }  // namespace blit_timer

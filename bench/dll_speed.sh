@@ -21,6 +21,14 @@
 # takes all of them out, leaving our code and the emulator's. Every row's check values (collision counts, their FNV, the window's CRC-32) are held
 # against WORKLOAD.md's table (WORKLOAD=path; default the peers' copy).
 #
+# Wine's window BitBlt also leaves the caches cold for the rest of the frame, which "minus the
+# window BitBlt" cannot take out. So each repetition also runs both builds with
+# `--no-window-copy` (NO_WINDOW_COPY=0 leaves them out): the plug-in's copies onto the window
+# return at once without the system's copy, on both builds alike. The added columns give that
+# frame minus the remaining system calls (memory DCs, GetKeyboardState), its ratio DLL / x86-64,
+# and its checks: the collision counts against WORKLOAD.md's, and that every window copy was left
+# out; the window's CRC is not checked there (it keeps the first frame's picture).
+#
 # stdout: workload's JSON lines, each with "build" ("dll" or "x86-64") and "rep", then the table
 # (lines that do not start with "{"); both also in OUT/dll_speed.jsonl and OUT/dll_speed.md.
 # Fails when a run fails or a check value differs from the peers' (workload checks them).
@@ -34,6 +42,7 @@ CPU=${CPU:-1}
 REPS=${REPS:-5}
 NS=${NS:-"100 500 2000"}
 DEPTHS=${DEPTHS:-"8 32"}
+NO_WINDOW_COPY=${NO_WINDOW_COPY:-1}
 WORKLOAD=${WORKLOAD:-${PEERS:-/work/shared/peers}/WORKLOAD.md}
 PIN="taskset -c $CPU"
 mkdir -p "$OUT" "$WIN_BUILD" "$NATIVE_BUILD"
@@ -76,8 +85,9 @@ run() {
   shift
   $PIN "$@" >"$OUT/last.jsonl" || rc=$?
   sed "s/^{/{\"build\":\"$build\",\"rep\":$rep,/" "$OUT/last.jsonl" >>"$RAW"
-  if ((rc != 0)) || grep -q '"counts_match":false\|"crc_match":false\|"window_blt_as_copies":false' \
-    "$OUT/last.jsonl"; then
+  local failing='"counts_match":false\|"crc_match":false\|"window_blt_as_copies":false'
+  failing+='\|"window_copies_all_skipped":false'
+  if ((rc != 0)) || grep -q "$failing" "$OUT/last.jsonl"; then
     echo "dll_speed: repetition $rep: $build $* failed (exit $rc)" >&2
     failed=1
   fi
@@ -89,6 +99,10 @@ for rep in $(seq "$REPS"); do
     for depth in $DEPTHS; do
       run dll "$root/cmake/wine-run.sh" "$win_exe" frame "$depth" "$n"
       run x86-64 "$native_exe" frame "$depth" "$n"
+      if ((NO_WINDOW_COPY)); then
+        run dll "$root/cmake/wine-run.sh" "$win_exe" frame "$depth" "$n" --no-window-copy
+        run x86-64 "$native_exe" frame "$depth" "$n" --no-window-copy
+      fi
     done
   done
 done
@@ -111,6 +125,16 @@ def checks(r):
 
 
 runs = {(r["depth"], r["n"], r["rep"], r["build"]): r for r in rows if r.get("variant") == "cells"}
+# The same frames with the window copies left out: the window's CRC is not checked there.
+bare = {(r["depth"], r["n"], r["rep"], r["build"]): r for r in rows
+        if r.get("variant") == "cells-no-window-copy"}
+
+
+def bare_checks(r):
+    return (r["collisions_first5"], r["collisions_total"], r["collisions_fnv"]) == \
+        tuple(want.get(r["n"], (None,) * 3)[:3]) and r.get("window_copies_all_skipped") is True
+
+
 render = lambda r: r["render_median_us"]
 own = lambda r: r["render_minus_blt_median_us"]  # the render without the window BitBlt
 blt = lambda r: r["window_blt_median_us"]
@@ -130,8 +154,10 @@ print("| bpp | N | reps | render DLL / x86-64 (range) | render minus window BitB
       "the system's calls | collide DLL / x86-64 (range) | render us DLL, x86-64 | window BitBlt "
       "us DLL, x86-64 | minus BitBlt us DLL, x86-64 | copies' memory DC calls us DLL, x86-64 | "
       "GetKeyboardState us DLL, x86-64 | minus the system's calls us DLL, x86-64 | collide us "
-      "DLL, x86-64 | check values |")
-print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+      "DLL, x86-64 | check values | without the window copy, minus the system's calls DLL / "
+      "x86-64 (range) | without the window copy, minus the system's calls us DLL, x86-64 | "
+      "checks without the window copy |")
+print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
 bad = 0
 for depth, n in sorted({(d, n) for d, n, _, _ in runs}):
     pairs = [(runs[k], runs[(depth, n, k[2], "x86-64")]) for k in runs
@@ -145,6 +171,19 @@ for depth, n in sorted({(d, n) for d, n, _, _ in runs}):
     held = sum(checks(r) for p in pairs for r in p)
     bad += 2 * len(pairs) - held
     cells.append("WORKLOAD.md's in %d of %d runs" % (held, 2 * len(pairs)))
+    bares = [(bare[(depth, n, k[2], "dll")], bare[(depth, n, k[2], "x86-64")]) for k in runs
+             if k[:2] == (depth, n) and k[3] == "dll" and (depth, n, k[2], "dll") in bare
+             and (depth, n, k[2], "x86-64") in bare]
+    if bares:
+        cells.append(ratio(div(mine(d), mine(x)) for d, x in bares))
+        cells.append("%.0f, %.0f" % tuple(statistics.median(mine(p[i]) for p in bares)
+                                          for i in (0, 1)))
+        held = sum(bare_checks(r) for p in bares for r in p)
+        bad += 2 * len(bares) - held
+        cells.append("counts WORKLOAD.md's and every window copy left out in %d of %d runs; "
+                     "window CRC not checked" % (held, 2 * len(bares)))
+    else:
+        cells.extend(["-", "-", "not run"])
     print("| %d | %d | %d | %s |" % (depth, n, len(pairs), " | ".join(cells)))
 sys.exit(1 if bad else 0)
 EOF

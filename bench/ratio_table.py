@@ -32,7 +32,11 @@ ours = [l for l in lines if l["peer"] == "blitfield" and l.get("variant") == "ce
 scroll = [l for l in lines if l["peer"] == "blitfield" and l.get("variant") == "scroll1px"
           and build(l) == "native"]
 other = [l for l in lines if l["peer"] == "blitfield"
-         and l.get("variant") not in ("cells", "scroll1px")]
+         and l.get("variant") not in ("cells", "scroll1px", "cells-no-window-copy")]
+# bench/dll_speed.sh's rows: the DLL and its x86-64 twin run right after it, with and without the
+# copies onto the window.
+twins = [l for l in lines if l["peer"] == "blitfield" and build(l) in ("dll", "x86-64")
+         and l.get("variant") in ("cells", "cells-no-window-copy")]
 peers = [l for l in lines if l["peer"] in ("sdl2-c", "pygame")]
 mem = [l for l in lines if l["peer"] == "memcpy"]
 
@@ -171,10 +175,49 @@ if other:
             "%s %.2f" % (k, med(r[k] for r in rs if k in r)) for k in figures)))
     md.append("")
 
+
+def twin_cell(pairs, figure):
+    """DLL / x86-64 over the repetitions' pairs: median ratio (range)."""
+    q = [d[figure] / x[figure] for d, x in pairs if figure in d and x.get(figure, 0) > 0]
+    return "**%.2f** (%.2f-%.2f)" % (med(q), min(q), max(q)) if q else "-"
+
+
+def twin_pairs(variant, depth, n):
+    rows = {(build(r), r.get("rep")): r for r in twins
+            if (r["variant"], r["depth"], r["n"]) == (variant, depth, n)}
+    return [(r, rows[("x86-64", rep)]) for (b, rep), r in sorted(rows.items(), key=str)
+            if b == "dll" and ("x86-64", rep) in rows]
+
+
+twin_bad = ["MISMATCH N=%d dll-twin %s depth %d rep %s without the window copy: %s" % (
+    r["n"], build(r), r["depth"], r.get("rep"), signature(r)[:3]) for r in twins
+    if r["variant"] == "cells-no-window-copy"
+    and not (r["counts_match"] and r.get("window_copies_all_skipped") and not r["host_faults"])]
+if twins:
+    md.append("The Windows DLL under Wine against its x86-64 twin (bench/dll_speed.sh; DLL / "
+              "x86-64 per repetition, median (range); 'without the window copy': the plug-in's "
+              "copies onto the window left out on both builds, collision counts checked, window "
+              "CRC not checked):")
+    md.append("")
+    md.append("| bpp | N | reps | render | render minus window BitBlt | render minus the system's "
+              "calls | without the window copy, minus the system's calls | us DLL, x86-64 | "
+              "collide |")
+    md.append("|" + "---|" * 9)
+    for depth, n in sorted({(r["depth"], r["n"]) for r in twins}, key=lambda k: (k[1], k[0])):
+        full, bare = twin_pairs("cells", depth, n), twin_pairs("cells-no-window-copy", depth, n)
+        mine = "render_minus_system_median_us"
+        us = "%.0f, %.0f" % tuple(med(p[i][mine] for p in bare) for i in (0, 1)) if bare else "-"
+        md.append("| %d | %d | %d | %s | %s | %s | %s | %s | %s |" % (
+            depth, n, len(full), twin_cell(full, "render_median_us"),
+            twin_cell(full, "render_minus_blt_median_us"), twin_cell(full, mine),
+            twin_cell(bare, mine), us, twin_cell(full, "collide_median_us")))
+    md.append("")
+
 if mem:
     md.append("memcpy: %.1f us per 640x480x4 frame (%.1f GB/s)" % (
         med(m["frame_copy_us"] for m in mem), med(m["frame_gb_s"] for m in mem)))
 notes, bad = check_lines()
+bad += twin_bad
 md.append("check values (collisions first 5, total, FNV-1a, window CRC-32), ours and the "
           "peers: " + "; ".join(notes))
 md.extend(bad)

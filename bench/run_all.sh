@@ -15,9 +15,10 @@
 # A repetition runs, for each N and depth, ours and then every peer variant back to back, so
 # that each ratio compares runs a few seconds apart. The JSON lines that bench/dll_speed.sh
 # prints (the Windows DLL under Wine and its x86-64 twin, when the script and Wine are there)
-# join the table under their builds; the rows of `workload movers 8 2000` join it too, when
-# workload has that mode. Output: OUT/results_raw.jsonl (one JSON line per run, each with its
-# repetition), OUT/ratios.md, OUT/frame_time.png. Installs what it needs with scripts/setup
+# join the table under their builds, and a table of DLL / x86-64 ratios beside it (with and
+# without the plug-in's copies onto the window); the rows of `workload movers 8 2000` join it
+# too, when workload has that mode. Output: OUT/results_raw.jsonl (one JSON line per run, each
+# with its repetition), OUT/ratios.md, OUT/frame_time.png. Installs what it needs with scripts/setup
 # bench. Fails when a check value differs from the peers' (WORKLOAD.md's, or the peers' own at
 # N = 10000).
 set -euo pipefail

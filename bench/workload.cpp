@@ -6,9 +6,15 @@
 //
 //   workload                    every configuration: depth 8 and 32, N = 100, 500, 2000, 10000
 //   workload frame DEPTH N      one configuration: one JSON line in the peers' form
+//   workload frame DEPTH N --no-window-copy
+//                               the same with the plug-in's copies onto the window left out
+//                               (blit_timer::SkipWindowCopies): a side measurement of our own
+//                               frame without the system's copy, variant "cells-no-window-copy";
+//                               the collision counts are checked, the window's CRC is not
 //   workload scroll DEPTH       1-pixel Scroll per frame on a field without sprites
 //   workload render DEPTH N     the field without a Collision handler only (for profiling);
-//                               render and movers also take depth 16, which no peer has
+//                               render and movers also take depth 16, which no peer has;
+//                               render also takes --no-window-copy
 //   workload movers DEPTH N     k = 1, 10, 100 and N of the N sprites move, the others stay,
 //                               crowded on the view and spread over 4096 x 4096: frame time
 //                               against k (ours only; not a peer configuration)
@@ -233,6 +239,7 @@ struct Run {
   std::vector<double> dc;   // inside the calls that make the copies' memory DCs, each frame
   int64_t dcCalls = 0;
   std::vector<double> keys;  // inside GetKeyboardState (the frame's key map), each frame
+  int64_t skipped = 0;       // window copies left out, over the timed frames
   bool copiesAsModelled = true;
   int idleCopies = 0;
   uint32_t crc = 0;
@@ -449,6 +456,7 @@ Run RunField(int32_t depth, int n, bool collisions) {
         run.dc.push_back(system.dcUs);
         run.dcCalls += system.dcCalls;
         run.keys.push_back(system.keyUs);
+        run.skipped += system.skipped;
       }
       field.ClearLogs();
     }
@@ -513,18 +521,38 @@ void PrintWindowCopies(const Run& plain) {
       ",\"window_blt_median_us\":%.1f,\"render_minus_blt_median_us\":%.1f,"
       "\"window_blt_calls_per_frame\":%.2f,\"window_blt_as_copies\":%s,"
       "\"copy_dc_calls_median_us\":%.1f,\"copy_dc_calls_per_frame\":%.2f,"
-      "\"key_state_median_us\":%.1f,\"render_minus_system_median_us\":%.1f}\n",
+      "\"key_state_median_us\":%.1f,\"render_minus_system_median_us\":%.1f",
       StatsOf(plain.blt).median, StatsOf(own).median, static_cast<double>(plain.bltCalls) / kTimed,
       plain.bltCalls > 0 && plain.bltCalls == plain.copies ? "true" : "false",
       StatsOf(plain.dc).median, static_cast<double>(plain.dcCalls) / kTimed,
       StatsOf(plain.keys).median, StatsOf(ours).median);
+  if (plain.skipped > 0) {
+    std::printf(",\"window_copies_skipped_per_frame\":%.2f",
+                static_cast<double>(plain.skipped) / kTimed);
+  }
+  std::printf("}\n");
+}
+
+// Without the window copies the window keeps its first picture, so its CRC is not checked:
+// "crc_match" is null and says so beside it, and what is checked instead is that every window
+// copy of the timed frames was left out, and no other.
+bool PrintWindowCheck(const Run& plain, const Run& with) {
+  const bool all = plain.skipped == plain.copies && with.skipped == with.copies;
+  std::printf(
+      ",\"window_crc_checked\":false,\"window_crc_note\":\"not checked: the copies onto the "
+      "window were left out\",\"window_copies_all_skipped\":%s",
+      all ? "true" : "false");
+  return all;
 }
 
 // The peers' JSON line, with our own figures added: screen copies and modelled cells per frame,
-// idle frames, and whether every check holds.
-int FrameConfiguration(int32_t depth, int n) {
+// idle frames, and whether every check holds. `windowCopy` false: the side measurement without
+// the plug-in's copies onto the window (blit_timer::SkipWindowCopies).
+int FrameConfiguration(int32_t depth, int n, bool windowCopy = true) {
+  blit_timer::SkipWindowCopies(!windowCopy);
   const Run plain = RunField(depth, n, false);
   const Run with = RunField(depth, n, true);
+  blit_timer::SkipWindowCopies(false);
   if (plain.frame.size() != kTimed || with.frame.size() != kTimed || with.pass.size() != kTimed) {
     std::fprintf(stderr, "workload: %s%s%s\n", plain.faults.c_str(), with.faults.c_str(),
                  with.pass.size() != kTimed ? " (a frame without a timed collision pass)" : "");
@@ -540,8 +568,9 @@ int FrameConfiguration(int32_t depth, int n) {
       e != nullptr && c.first5 == e->first5 && c.total == e->total && c.fnv == e->fnv;
   const bool crcOk = e != nullptr && with.crc == e->crc && plain.crc == e->crc;
   const bool noneWithout = CheckOf(plain.counts).total == 0;
+  const char* crcText = !windowCopy ? "null" : crcOk ? "true" : "false";
   std::printf(
-      "{\"peer\":\"blitfield\",\"variant\":\"cells\",\"depth\":%d,\"n\":%d,\"copy\":\"engine\","
+      "{\"peer\":\"blitfield\",\"variant\":\"%s\",\"depth\":%d,\"n\":%d,\"copy\":\"engine\","
       "\"collide_method\":\"collision-pass\",\"render_mean_us\":%.1f,\"render_median_us\":%.1f,"
       "\"collide_mean_us\":%.1f,\"collide_median_us\":%.1f,\"collide_timing\":\"in-frame\","
       "\"frame_extra_median_us\":%.1f,\"move_mean_us\":%.2f,"
@@ -551,16 +580,18 @@ int FrameConfiguration(int32_t depth, int n) {
       ",\"collisions_first5\":[%u,%u,%u,%u,%u],\"collisions_fnv\":\"%08x\","
       "\"window_crc32\":\"%08x\",\"window_crc32_without_handler\":\"%08x\","
       "\"counts_match\":%s,\"crc_match\":%s,\"no_counts_without_handler\":%s,\"host_faults\":%s",
-      depth, n, render.mean, render.median, pass.mean, pass.median, diff.median, move.mean,
-      move.median, static_cast<double>(plain.pixels) / kTimed,
-      static_cast<double>(plain.cells) / kTimed, static_cast<double>(plain.copies) / kTimed,
-      plain.copiesAsModelled ? "true" : "false", idle.median, idle.median * 1000.0 / n,
-      plain.idleCopies, c.total, c.first5[0], c.first5[1], c.first5[2], c.first5[3], c.first5[4],
-      c.fnv, with.crc, plain.crc, countsOk ? "true" : "false", crcOk ? "true" : "false",
-      noneWithout ? "true" : "false", Quoted(plain.faults + with.faults).c_str());
+      windowCopy ? "cells" : "cells-no-window-copy", depth, n, render.mean, render.median,
+      pass.mean, pass.median, diff.median, move.mean, move.median,
+      static_cast<double>(plain.pixels) / kTimed, static_cast<double>(plain.cells) / kTimed,
+      static_cast<double>(plain.copies) / kTimed, plain.copiesAsModelled ? "true" : "false",
+      idle.median, idle.median * 1000.0 / n, plain.idleCopies, c.total, c.first5[0], c.first5[1],
+      c.first5[2], c.first5[3], c.first5[4], c.fnv, with.crc, plain.crc,
+      countsOk ? "true" : "false", crcText, noneWithout ? "true" : "false",
+      Quoted(plain.faults + with.faults).c_str());
+  const bool windowOk = windowCopy ? crcOk : PrintWindowCheck(plain, with);
   PrintWindowCopies(plain);
   std::fflush(stdout);
-  return countsOk && crcOk && noneWithout && plain.faults.empty() && with.faults.empty() ? 0 : 3;
+  return countsOk && windowOk && noneWithout && plain.faults.empty() && with.faults.empty() ? 0 : 3;
 }
 
 // ---- Scrolling ------------------------------------------------------------------------------
@@ -609,14 +640,17 @@ int ScrollConfiguration(int32_t depth) {
 }
 
 // Only the field without a Collision handler: for profiling the composition alone.
-int RenderConfiguration(int32_t depth, int n) {
+int RenderConfiguration(int32_t depth, int n, bool windowCopy = true) {
+  blit_timer::SkipWindowCopies(!windowCopy);
   const Run plain = RunField(depth, n, false);
+  blit_timer::SkipWindowCopies(false);
   if (plain.frame.size() != kTimed) return 1;
   const Stats render = StatsOf(plain.frame), idle = StatsOf(plain.idle);
   std::printf(
-      "{\"peer\":\"blitfield\",\"variant\":\"render-only\",\"depth\":%d,\"n\":%d,"
+      "{\"peer\":\"blitfield\",\"variant\":\"%s\",\"depth\":%d,\"n\":%d,"
       "\"render_median_us\":%.1f,\"idle_median_us\":%.2f,\"window_crc32\":\"%08x\"}\n",
-      depth, n, render.median, idle.median, plain.crc);
+      windowCopy ? "render-only" : "render-only-no-window-copy", depth, n, render.median,
+      idle.median, plain.crc);
   return 0;
 }
 
@@ -673,7 +707,8 @@ int MoversConfiguration(int32_t depth, int n) {
 int Usage() {
   std::fprintf(
       stderr,
-      "usage: workload [frame 8|32 N | render 8|16|32 N | movers 8|16|32 N | scroll 8|32]\n");
+      "usage: workload [frame 8|32 N [--no-window-copy] | render 8|16|32 N [--no-window-copy] | "
+      "movers 8|16|32 N | scroll 8|32]\n");
   return 2;
 }
 
@@ -689,18 +724,22 @@ int main(int argc, char** argv) {
     return rc;
   }
   const std::string mode = argv[1];
+  // A last --no-window-copy: frame and render without the plug-in's copies onto the window.
+  const bool noCopy = argc == 5 && std::strcmp(argv[4], "--no-window-copy") == 0;
+  if (noCopy) argc = 4;
   const int32_t depth = argc > 2 ? std::atoi(argv[2]) : 0;
   // Depth 16 is ours alone: no peer values to check, so only the modes that check none take it.
   const bool ours = mode == "render" || mode == "movers";
   if (depth != 8 && depth != 32 && !(ours && depth == 16)) return Usage();
   if (mode == "frame" && argc == 4) {
     const int n = std::atoi(argv[3]);
-    return n >= 2 ? FrameConfiguration(depth, n) : Usage();
+    return n >= 2 ? FrameConfiguration(depth, n, !noCopy) : Usage();
   }
   if (mode == "render" && argc == 4) {
     const int n = std::atoi(argv[3]);
-    return n >= 2 ? RenderConfiguration(depth, n) : Usage();
+    return n >= 2 ? RenderConfiguration(depth, n, !noCopy) : Usage();
   }
+  if (noCopy) return Usage();
   if (mode == "movers" && argc == 4) {
     const int n = std::atoi(argv[3]);
     return n >= 2 ? MoversConfiguration(depth, n) : Usage();
