@@ -551,6 +551,24 @@ Writer Crowds() {
   return w;
 }
 
+// A crowd at depth 32 on a small view, the draws of a frame adding up to many times its area:
+// most of them lie wholly under later opaque ones, and their copies are left out.
+Writer CrowdCovered() {
+  Writer w;
+  w.Header(0);
+  OpenShownField(w, kField64x64, fuzz::kFieldCollision);
+  SetField(w, Field(0), 4, 32);           // Depth
+  Picture(w, 6, 6, 3, 1);                 // 32 x 32, white holes
+  Picture(w, 4, 5, 0, 0);                 // 16 x 31, opaque
+  Crowd(w, Field(0), Pic(0), 200, 1, 1);  // every Priority its own
+  Crowd(w, Field(0), Pic(1), 100, 2, 2);  // four priorities, tied
+  w.Op(fuzz::kUpdate).B(Field(0));
+  for (int k = 0; k < 4; ++k) MoveAndUpdate(w, Field(0), static_cast<uint8_t>(30 + k));
+  w.Op(fuzz::kScroll).B(Field(0)).I(3).I(-2);
+  MoveAndUpdate(w, Field(0), 34);
+  return w;
+}
+
 // A crowd that moves and composes inside PaintTile handlers, while the tile buffer holds what
 // the frame buffer does not show: the backdrop alone on a tile that the PaintTile method paints
 // anew (its art comes in once the handler returns), and the tiles under the strips that a
@@ -639,6 +657,7 @@ const std::vector<std::pair<std::string, std::function<Writer()>>>& Seeds() {
       {"seed-runaway-rebuild-in-painttile", RunawayRebuildInPaintTile},
       {"seed-crowd", Crowds},
       {"seed-crowd-tiles", CrowdOverTiles},
+      {"seed-crowd-covered", CrowdCovered},
   };
   return seeds;
 }
