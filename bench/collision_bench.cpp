@@ -39,21 +39,24 @@ Records MakeRecords(size_t n, size_t stride) {
   return r;
 }
 
-void BM_LastMayOverlap(benchmark::State& state) {
+// Every stop of one turn's search from the top down, over records made for the case's range.
+template <typename Search>
+void SearchTurn(benchmark::State& state, Search search) {
   const Records r =
       MakeRecords(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
   const auto n = static_cast<uint32_t>(r.run.size());
   for (auto _ : state) {
     uint32_t stops = 0;
-    for (int64_t below = n;;) {
-      below = blitfield::LastMayOverlap(r.run.data(), r.size.data(), static_cast<uint32_t>(below),
-                                        300, 200, 32, 32);
-      if (below < 0) break;
-      ++stops;
-    }
+    for (int64_t below = n; (below = search(r, static_cast<uint32_t>(below))) >= 0;) ++stops;
     benchmark::DoNotOptimize(stops);
   }
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_LastMayOverlap(benchmark::State& state) {
+  SearchTurn(state, [](const Records& r, uint32_t below) {
+    return blitfield::LastMayOverlap(r.run.data(), r.size.data(), below, 300, 200, 32, 32);
+  });
 }
 // 1000 partners (one turn at N = 2000) with records 368 bytes apart, as the emulator places
 // them, and side by side; 100 partners.
@@ -61,20 +64,9 @@ BENCHMARK(BM_LastMayOverlap)->Args({1000, 368})->Args({1000, 0})->Args({100, 368
 
 // The same search over partners of one size, as the workload's are.
 void BM_LastMayOverlapSame(benchmark::State& state) {
-  const Records r =
-      MakeRecords(static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
-  const auto n = static_cast<uint32_t>(r.run.size());
-  for (auto _ : state) {
-    uint32_t stops = 0;
-    for (int64_t below = n;;) {
-      below = blitfield::LastMayOverlapSame(r.run.data(), static_cast<uint32_t>(below), 300, 200,
-                                            32, 32, 32, 32);
-      if (below < 0) break;
-      ++stops;
-    }
-    benchmark::DoNotOptimize(stops);
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  SearchTurn(state, [](const Records& r, uint32_t below) {
+    return blitfield::LastMayOverlapSame(r.run.data(), below, 300, 200, 32, 32, 32, 32);
+  });
 }
 BENCHMARK(BM_LastMayOverlapSame)->Args({1000, 368})->Args({1000, 0})->Args({100, 368});
 
