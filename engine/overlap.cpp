@@ -3,17 +3,11 @@
 // world x = 32768 overlaps what lies next to it).
 #include "engine/overlap.h"
 
-#include "engine/place_rules.h"
-
 namespace blitfield {
 
 bool OverlapsNow(const SpriteData* a, const SpriteData* b) noexcept {
   if (a->image == nullptr || b->image == nullptr) return false;
   return Overlap(CurrentPlace(a), CurrentPlace(b));
-}
-
-bool OverlapsDrawn(const SpriteData* a, const SpriteData* b) noexcept {
-  return Overlap(DrawnPlace(a), DrawnPlace(b));
 }
 
 }  // namespace blitfield

@@ -28,8 +28,12 @@ void MaskedAside(bool generic, const Surface& src, const Surface& mask, const Su
   MaskedClipped(generic, srcAside.view, maskAside.view, dst, r);
 }
 
-void MaskedWith(bool generic, const Surface& src, const Surface& mask, int32_t sx, int32_t sy,
-                int32_t w, int32_t h, const Surface& dst, int32_t dx, int32_t dy) {
+// Always inline: out of line, each copy would pass its ten arguments twice (on 32-bit x86, all
+// on the stack), once to BlitMasked and once again to here.
+__attribute__((always_inline)) inline void MaskedWith(bool generic, const Surface& src,
+                                                      const Surface& mask, int32_t sx, int32_t sy,
+                                                      int32_t w, int32_t h, const Surface& dst,
+                                                      int32_t dx, int32_t dy) {
   if (!IsUsable(src) || !IsUsable(mask) || mask.depth != 1 || !IsUsable(dst)) return;
   CopyRect r;
   if (!ClipCopy(std::min(src.width, mask.width), std::min(src.height, mask.height), sx, sy, w, h,
