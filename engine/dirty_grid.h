@@ -15,8 +15,9 @@ inline constexpr int kCellShift = 7;  // kCellSize = 1 << kCellShift
 // Marks every cell from the one holding (x, y) to the one holding (x + w, y + h), the pixel just
 // beyond the rectangle, clipped to the grid. A rectangle ending at or left of / above the view's
 // origin marks nothing. Screen coordinates; 64-bit so that callers can pass world - scroll
-// without wrapping. Does nothing without a grid.
-void MarkCells(BlitfieldState* field, int64_t x, int64_t y, int64_t w, int64_t h) noexcept;
+// without wrapping. Does nothing without a grid. Inline after MarkCellRange: every draw and
+// restore marks, and out of line on 32-bit x86 the four 64-bit values would go on the stack.
+inline void MarkCells(BlitfieldState* field, int64_t x, int64_t y, int64_t w, int64_t h) noexcept;
 
 // MarkCells on a grid of columns x rows cells at `cells` (not null), for the loops that mark
 // many rectangles. >> on a negative value rounds down, so it is the floor of a division by the
@@ -38,6 +39,11 @@ inline void MarkCellRange(uint8_t* cells, int64_t columns, int64_t rows, int64_t
   }
   for (int64_t r = r0; r <= r1; ++r)
     std::fill(cells + r * columns + c0, cells + r * columns + c1 + 1, 1);
+}
+
+inline void MarkCells(BlitfieldState* field, int64_t x, int64_t y, int64_t w, int64_t h) noexcept {
+  if (field->gridCells == nullptr) return;
+  MarkCellRange(field->gridCells, field->gridColumns, field->gridRows, x, y, w, h);
 }
 
 // Copies the dirty cells of the frame buffer to the screen (all of it in one copy when every

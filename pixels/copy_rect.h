@@ -33,8 +33,8 @@ constexpr int64_t RowBytes(int64_t width, int32_t depth) {
 }
 
 // A surface with bits, a supported depth, a positive size and rows long enough for its width.
-// Inline, as every copy asks it of each store.
-inline bool IsUsable(const Surface& s) {
+// Always inline, as every copy asks it of each store.
+__attribute__((always_inline)) inline bool IsUsable(const Surface& s) {
   // Depths 1, 8, 16, 24 and 32, less one, as bits of one 32-bit word: a single test in place of
   // five, and no 64-bit shift on 32-bit x86.
   constexpr uint32_t kDepthsLessOne = (1u << 0) | (1u << 7) | (1u << 15) | (1u << 23) | (1u << 31);
@@ -102,8 +102,9 @@ enum class Overlap : uint8_t {
 // OverlapOf for stores whose bytes meet.
 Overlap SharedOverlap(const Surface& src, const Surface& dst, const CopyRect& r);
 
-// Whether the pixel bytes of two usable stores lie apart (inline: every copy asks it).
-inline bool StoresApart(const Surface& a, const Surface& b) {
+// Whether the pixel bytes of two usable stores lie apart (always inline: every copy asks it, and
+// on 32-bit x86 the compiler would keep it out of line).
+__attribute__((always_inline)) inline bool StoresApart(const Surface& a, const Surface& b) {
   const auto begin = [](const Surface& s) { return reinterpret_cast<uintptr_t>(s.bits); };
   const auto end = [&](const Surface& s) {
     const int64_t bytes = int64_t{s.height - 1} * s.stride + RowBytes(s.width, s.depth);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "pixels/kernel_variant.h"
+#include "pixels/masked_copy.h"
 #include "pixels/pixels.h"
 
 namespace pixels {
@@ -51,13 +52,15 @@ void BlitThroughRuns(const Surface& src, const Surface& mask, const MaskRuns& ru
 
 // BlitMasked of src under mask, through `runs` where they are the runs of src and the copy is
 // onto depth 24; otherwise (runs null, too), and in a build that sends every copy through the
-// generic path, BlitMasked itself. The same bytes either way. Inline, so that a copy of an image
-// without runs costs nothing more.
-inline void BlitMaskedRuns(const Surface& src, const Surface& mask, const MaskRuns* runs,
-                           int32_t sx, int32_t sy, int32_t w, int32_t h, const Surface& dst,
-                           int32_t dx, int32_t dy) {
+// generic path, BlitMasked itself (MaskedCopy). The same bytes either way. Always inline, so
+// that a copy of an image without runs costs nothing more.
+__attribute__((always_inline)) inline void BlitMaskedRuns(const Surface& src, const Surface& mask,
+                                                          const MaskRuns* runs, int32_t sx,
+                                                          int32_t sy, int32_t w, int32_t h,
+                                                          const Surface& dst, int32_t dx,
+                                                          int32_t dy) {
   if (runs == nullptr) {
-    BlitMasked(src, mask, sx, sy, w, h, dst, dx, dy);
+    MaskedCopy(src, mask, sx, sy, w, h, dst, dx, dy);
   } else {
     BlitThroughRuns(src, mask, *runs, sx, sy, w, h, dst, dx, dy);
   }

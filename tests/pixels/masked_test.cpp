@@ -6,6 +6,7 @@
 
 #include "pixel_reference.h"
 #include "pixels/generic.h"
+#include "pixels/masked_copy.h"
 #include "pixels/pixels.h"
 
 namespace pixels_test {
@@ -149,11 +150,48 @@ TEST(BlitMasked, FastPathsMatchTheGenericPath) {
     FillRandom(mask, rng);
     FillRandom(dst, rng);
     Image other = dst;
+    Image inlined = dst;
     const int32_t sx = pick(-5, w), sy = pick(-1, h), cw = pick(0, 90), ch = pick(0, 6);
     const int32_t dx = pick(-9, dst.s.width), dy = pick(-2, dst.s.height);
     pixels::BlitMasked(src.s, mask.s, sx, sy, cw, ch, dst.s, dx, dy);
     pixels::GenericBlitMasked(src.s, mask.s, sx, sy, cw, ch, other.s, dx, dy);
+    pixels::MaskedCopy(src.s, mask.s, sx, sy, cw, ch, inlined.s, dx, dy);
     ASSERT_EQ(dst.bytes, other.bytes) << "iteration " << iteration;
+    ASSERT_EQ(inlined.bytes, other.bytes) << "iteration " << iteration;
+  }
+}
+
+// The inline entry takes a copy straight to its kernel only when it lies inside every store:
+// on each axis, places and sizes at the extremes and at either side of each edge (across, the
+// source one pixel narrower than its mask and the destination; down, the mask one row shorter
+// than the source and the destination) give the generic path's bytes.
+TEST(BlitMasked, InlineEntryAtTheEdgesEqualsTheGenericPath) {
+  std::mt19937 rng(7);
+  const int32_t at[] = {INT_MIN, -1, 0, 1, 8, 9, 10, INT_MAX};
+  const int32_t sizes[] = {INT_MIN, -1, 0, 1, 9, 10, 11, INT_MAX};
+  for (const int32_t depth : {8, 24, 32}) {
+    Image src(10, 10, depth);
+    Image mask(11, 9, 1, 8);
+    Image dst(11, 10, depth);
+    FillRandom(src, rng);
+    FillRandom(mask, rng);
+    for (const bool across : {true, false}) {
+      for (const int32_t from : at) {
+        for (const int32_t to : at) {
+          for (const int32_t size : sizes) {
+            FillRandom(dst, rng);
+            Image want = dst;
+            const int32_t sx = across ? from : 2, sy = across ? 1 : from;
+            const int32_t dx = across ? to : 3, dy = across ? 2 : to;
+            const int32_t w = across ? size : 8, h = across ? 4 : size;
+            pixels::GenericBlitMasked(src.s, mask.s, sx, sy, w, h, want.s, dx, dy);
+            pixels::MaskedCopy(src.s, mask.s, sx, sy, w, h, dst.s, dx, dy);
+            ASSERT_EQ(dst.bytes, want.bytes) << "depth " << depth << (across ? " x " : " y ")
+                                             << from << " -> " << to << " size " << size;
+          }
+        }
+      }
+    }
   }
 }
 
