@@ -14,7 +14,7 @@ namespace {
 using namespace avx2;
 
 template <class Word>
-inline void MoveTwo(uint8_t* d, const uint8_t* s, int64_t n) {
+inline void MoveTwo(uint8_t* d, const uint8_t* s, intptr_t n) {
   Word head, tail;
   std::memcpy(&head, s, sizeof(Word));
   std::memcpy(&tail, s + n - sizeof(Word), sizeof(Word));
@@ -25,15 +25,15 @@ inline void MoveTwo(uint8_t* d, const uint8_t* s, int64_t n) {
 // n >= 3 bytes (a pixel or more). Runs of 32 to 96 bytes (the rows of sprites up to 32 pixels wide)
 // in three moves of 32 without a loop: at the start, at 32 or the last's place, and ending at the
 // end.
-AVX2_TARGET inline void MoveRun(uint8_t* d, const uint8_t* s, int64_t n) {
+AVX2_TARGET inline void MoveRun(uint8_t* d, const uint8_t* s, intptr_t n) {
   if (n >= 32) {
     if (n > 96) {
       const __m256i last = Load(s + n - 32);
-      for (int64_t i = 0; i + 32 < n; i += 32) Store(d + i, Load(s + i));
+      for (intptr_t i = 0; i + 32 < n; i += 32) Store(d + i, Load(s + i));
       Store(d + n - 32, last);
       return;
     }
-    const int64_t mid = n >= 64 ? 32 : n - 32;
+    const intptr_t mid = n >= 64 ? 32 : n - 32;
     const __m256i a = Load(s), b = Load(s + mid), c = Load(s + n - 32);
     Store(d, a);
     Store(d + mid, b);
@@ -52,19 +52,23 @@ AVX2_TARGET inline void MoveRun(uint8_t* d, const uint8_t* s, int64_t n) {
   }
 }
 
-// kCut when the copy leaves out columns of the image, so that runs are cut.
+// kCut when the copy leaves out columns of the image, so that runs are cut. Pointer-sized
+// values, each bounded by the image: on 32-bit x86 the run's ends, their products and the row
+// count in 64 bits would hold most of the eight registers.
 template <bool kCut>
 AVX2_TARGET __attribute__((noinline)) void RunRows(const RunSpans& sp) {
-  const int64_t x0 = sp.x0, x1 = sp.x0 + sp.w, rows = sp.rows;
-  const int64_t sStride = sp.srcStride, dStride = sp.dstStride;
+  const auto x0 = static_cast<intptr_t>(sp.x0), x1 = x0 + static_cast<intptr_t>(sp.w);
+  const auto rows = static_cast<intptr_t>(sp.rows);
+  const auto sStride = static_cast<intptr_t>(sp.srcStride);
+  const auto dStride = static_cast<intptr_t>(sp.dstStride);
   const uint32_t* const first = sp.runs->RowFirst() + sp.y0;
   const OpaqueRun* const all = sp.runs->Runs();
   const uint8_t* s = sp.src;
   uint8_t* d = sp.dst - 3 * x0;
-  for (int64_t j = 0; j < rows; ++j, s += sStride, d += dStride) {
+  for (intptr_t j = 0; j < rows; ++j, s += sStride, d += dStride) {
     const OpaqueRun* const end = all + first[j + 1];
     for (const OpaqueRun* run = all + first[j]; run != end; ++run) {
-      int64_t a = run->x, b = a + run->n;
+      intptr_t a = run->x, b = a + run->n;
       if constexpr (kCut) {
         a = std::max(a, x0);
         b = std::min(b, x1);

@@ -7,6 +7,7 @@
 // 32 pixels does that already.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -50,22 +51,6 @@ class MaskRuns {
 void BlitThroughRuns(const Surface& src, const Surface& mask, const MaskRuns& runs, int32_t sx,
                      int32_t sy, int32_t w, int32_t h, const Surface& dst, int32_t dx, int32_t dy);
 
-// BlitMasked of src under mask, through `runs` where they are the runs of src and the copy is
-// onto depth 24; otherwise (runs null, too), and in a build that sends every copy through the
-// generic path, BlitMasked itself (MaskedCopy). The same bytes either way. Always inline, so
-// that a copy of an image without runs costs nothing more.
-__attribute__((always_inline)) inline void BlitMaskedRuns(const Surface& src, const Surface& mask,
-                                                          const MaskRuns* runs, int32_t sx,
-                                                          int32_t sy, int32_t w, int32_t h,
-                                                          const Surface& dst, int32_t dx,
-                                                          int32_t dy) {
-  if (runs == nullptr) {
-    MaskedCopy(src, mask, sx, sy, w, h, dst, dx, dy);
-  } else {
-    BlitThroughRuns(src, mask, *runs, sx, sy, w, h, dst, dx, dy);
-  }
-}
-
 // The kernel: the rows of a clipped copy, each run cut to columns [x0, x0 + w) of the source and
 // copied to the destination row.
 struct RunSpans {
@@ -81,5 +66,40 @@ struct RunSpans {
 };
 using RunRowsFn = void (*)(const RunSpans& spans);
 const KernelRow<RunRowsFn>& RunKernels();
+
+// Whether BlitThroughRuns would hand this copy to the kernel unclipped: the runs are src's, both
+// stores of depth 24, usable and apart from the destination, and the copy inside all three.
+__attribute__((always_inline)) inline bool RunsInside(const Surface& src, const Surface& mask,
+                                                      const MaskRuns& runs, int32_t sx, int32_t sy,
+                                                      int32_t w, int32_t h, const Surface& dst,
+                                                      int32_t dx, int32_t dy) {
+  return !kGenericPixels && runs.Usable() && src.depth == 24 && dst.depth == 24 &&
+         runs.Width() == src.width && runs.Height() == src.height && IsUsable(src) &&
+         IsUsable(dst) && IsUsable(mask) && mask.depth == 1 &&
+         SpanInside(sx, w, std::min(src.width, mask.width)) && SpanInside(dx, w, dst.width) &&
+         SpanInside(sy, h, std::min(src.height, mask.height)) && SpanInside(dy, h, dst.height) &&
+         StoresApart(src, dst) && StoresApart(mask, dst);
+}
+
+// BlitMasked of src under mask, through `runs` where they are the runs of src and the copy is
+// onto depth 24; otherwise (runs null, too), and in a build that sends every copy through the
+// generic path, BlitMasked itself (MaskedCopy). The same bytes either way. Always inline, so
+// that a copy of an image without runs costs nothing more, and a copy through runs that lies
+// inside every store goes to the kernel at once, its offsets in pointer-sized arithmetic.
+__attribute__((always_inline)) inline void BlitMaskedRuns(const Surface& src, const Surface& mask,
+                                                          const MaskRuns* runs, int32_t sx,
+                                                          int32_t sy, int32_t w, int32_t h,
+                                                          const Surface& dst, int32_t dx,
+                                                          int32_t dy) {
+  if (runs == nullptr) {
+    MaskedCopy(src, mask, sx, sy, w, h, dst, dx, dy);
+  } else if (RunsInside(src, mask, *runs, sx, sy, w, h, dst, dx, dy)) {
+    RunKernels().Chosen()(RunSpans{runs, RowInside(src, sy), src.stride, sy, sx, w,
+                                   RowInside(dst, dy) + 3 * static_cast<intptr_t>(dx), dst.stride,
+                                   h});
+  } else {
+    BlitThroughRuns(src, mask, *runs, sx, sy, w, h, dst, dx, dy);
+  }
+}
 
 }  // namespace pixels
