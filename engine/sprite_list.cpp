@@ -7,7 +7,7 @@
 #include "engine/blitfield.h"
 #include "engine/collisions.h"
 #include "engine/image_cache.h"
-#include "engine/overlap.h"
+#include "engine/place_rules.h"
 #include "engine/restore.h"
 #include "engine/sprite_epoch.h"
 #include "hostapi/host_entries.h"
@@ -28,12 +28,17 @@ bool FindSprite(const BlitfieldState* field, const SpriteData* sprite, uint32_t*
 }
 
 // Flags every sprite whose last drawn place the detached sprite's drawn place overlaps, so that
-// the next composition draws it again over the restored background.
+// the next composition draws it again over the restored background. The gone sprite's place and
+// the list are read once: the store to `changed` could alias them, and they would be read again
+// every turn.
 void FlagUncovered(BlitfieldState* field, const SpriteData* gone) noexcept {
-  for (uint32_t i = 0; i < field->sprites.count; ++i) {
-    SpriteData* t = SpriteAt(field, i);
+  const WorldRect place = DrawnPlace(gone);
+  const uint32_t n = field->sprites.count;
+  void* const* const items = field->sprites.items;
+  for (uint32_t i = 0; i < n; ++i) {
+    SpriteData* t = static_cast<SpriteData*>(items[i]);
     // Between compositions `visible` tells what the frame buffer shows (`wasVisible` lags one).
-    if (t->visible && !t->erase && OverlapsDrawn(gone, t)) t->changed = 1;
+    if (t->visible && !t->erase && Overlap(place, DrawnPlace(t))) t->changed = 1;
   }
 }
 
