@@ -94,16 +94,29 @@ UnionScratch& Scratch() noexcept {
   return scratch;
 }
 
-// Inline: asked of every place that a composition restores.
+// Inline: asked of every place that a composition restores. Such a place lies on the view, so
+// its edges less the scroll fit once clipped to the frame, whose sizes are 16-bit values.
 __attribute__((always_inline)) inline Rect OnFrame(const BlitfieldState* field,
                                                    const WorldRect& place) noexcept {
   const int64_t sx = place.left - field->scrollX, sy = place.top - field->scrollY;
   const int64_t w = place.right - place.left, h = place.bottom - place.top;
-  // The frame's sizes are 16-bit values, so the clipped edges fit.
   return {static_cast<int32_t>(std::max<int64_t>(sx, 0)),
           static_cast<int32_t>(std::max<int64_t>(sy, 0)),
           static_cast<int32_t>(std::min<int64_t>(sx + w, field->frameBuffer->width)),
           static_cast<int32_t>(std::min<int64_t>(sy + h, field->frameBuffer->height))};
+}
+
+// OnFrame of a kept place, which need not lie on the view after a scroll: every edge is held to
+// the frame, as its edges less the scroll may lie far outside 32 bits.
+Rect KeptOnFrame(const BlitfieldState* field, const WorldRect& place) noexcept {
+  const int64_t sx = place.left - field->scrollX, sy = place.top - field->scrollY;
+  const int64_t w = place.right - place.left, h = place.bottom - place.top;
+  const int64_t fw = std::max(field->frameBuffer->width, 0);
+  const int64_t fh = std::max(field->frameBuffer->height, 0);
+  return {static_cast<int32_t>(std::clamp<int64_t>(sx, 0, fw)),
+          static_cast<int32_t>(std::clamp<int64_t>(sy, 0, fh)),
+          static_cast<int32_t>(std::clamp<int64_t>(sx + w, 0, fw)),
+          static_cast<int32_t>(std::clamp<int64_t>(sy + h, 0, fh))};
 }
 
 bool Empty(const Rect& r) noexcept {
@@ -400,7 +413,7 @@ int64_t ChooseWholeCells(const BlitfieldState* field, Cells& cells, const Rect* 
   if (total * 2 < cells.Pixels()) return 0;
   for (uint32_t i = 0; i < kept.count; ++i) {
     if ((kept.flags[i] & kept.bit) == 0) continue;
-    const Rect r = OnFrame(field, kept.boxes[i]);
+    const Rect r = KeptOnFrame(field, kept.boxes[i]);
     if (!Empty(r)) cells.ForEach(r, [&](int64_t c, const Rect&) { state[c] = kKept; });
   }
   int64_t whole = 0;
