@@ -77,12 +77,55 @@ void PrefetchAhead(void* const* items, uint32_t i, uint32_t n) noexcept {
   __builtin_prefetch(at + sizeof(SpriteData) - 1, 1);  // a record may straddle two lines
 }
 
+// OnView of a world rectangle at (x, y), w x h, less the scroll, in 32-bit compares where they
+// are exact: x - scroll < size is x <= scroll + size - 1, and x - scroll + w >= 0 is
+// x >= scroll - w. The first bound is held to INT32_MAX; the second cannot wrap for sizes below
+// kNarrow once the scroll is at least INT32_MIN + kNarrow, and the view's sizes at most kNarrow
+// keep the first above INT32_MIN. Rectangles of larger sizes, and every rectangle on a view
+// without those bounds, take the 64-bit test. (On 32-bit x86 the 64-bit test is a pair of
+// instructions for each step and holds four more registers.)
+class ViewTest {
+ public:
+  ViewTest(int64_t scrollX, int64_t scrollY, int64_t width, int64_t height) noexcept
+      : scrollX_(static_cast<int32_t>(scrollX)),
+        scrollY_(static_cast<int32_t>(scrollY)),
+        lastX_(Last(scrollX, width)),
+        lastY_(Last(scrollY, height)),
+        width_(width),
+        height_(height) {
+    const bool narrow = std::min(scrollX, scrollY) >= int64_t{INT32_MIN} + kNarrow &&
+                        std::max(scrollX, scrollY) <= INT32_MAX && width >= 0 && height >= 0 &&
+                        std::max(width, height) <= kNarrow;
+    limit_ = narrow && kPairedWords ? kNarrow : 0;
+  }
+
+  bool Holds(int32_t x, int32_t y, int32_t w, int32_t h) const noexcept {
+    if ((static_cast<uint32_t>(w) | static_cast<uint32_t>(h)) >= limit_) {
+      return OnView(int64_t{x} - scrollX_, int64_t{y} - scrollY_, w, h, width_, height_);
+    }
+    return x <= lastX_ && x >= scrollX_ - w && y <= lastY_ && y >= scrollY_ - h;
+  }
+
+ private:
+  static constexpr int32_t kNarrow = 1 << 16;
+  // Only where 64-bit values take pairs of registers: elsewhere the 64-bit test costs no more.
+  static constexpr bool kPairedWords = sizeof(void*) < sizeof(int64_t);
+
+  static int32_t Last(int64_t scroll, int64_t size) noexcept {
+    return static_cast<int32_t>(std::clamp<int64_t>(scroll + size - 1, INT32_MIN, INT32_MAX));
+  }
+
+  int32_t scrollX_, scrollY_, lastX_, lastY_;
+  uint32_t limit_;  // sizes below it take the 32-bit compares; 0 when none may
+  int64_t width_, height_;
+};
+
 // True when composing would change nothing: no sprite is marked, changed, leaving a place,
 // moved, resized, or coming into or going out of view. Writes nothing.
 bool NothingToDo(const BlitfieldState* field, int64_t width, int64_t height) noexcept {
   const uint32_t n = SpriteCount(field);
   void* const* const items = field->sprites.items;
-  const int64_t scrollX = field->scrollX, scrollY = field->scrollY;
+  const ViewTest onView(field->scrollX, field->scrollY, width, height);
   for (uint32_t i = 0; i < n; ++i) {
     PrefetchAhead(items, i, n);
     const SpriteData* s = static_cast<const SpriteData*>(items[i]);
@@ -90,9 +133,8 @@ bool NothingToDo(const BlitfieldState* field, int64_t width, int64_t height) noe
     uint32_t v = 0;
     uint32_t busy = s->marked | s->erase;
     if (image != nullptr) {
-      const int64_t w = image->width, h = image->height;
-      v = OnView(s->x - scrollX, s->y - scrollY, w, h, width, height) ? 1 : 0;
-      busy |= s->changed | uint32_t{MovedSinceDrawn(*s, w, h)};
+      v = onView.Holds(s->x, s->y, image->width, image->height) ? 1 : 0;
+      busy |= s->changed | uint32_t{MovedSinceDrawn(*s, image->width, image->height)};
     }
     busy |= (s->visible ^ v) | (s->wasVisible ^ v);
     if (busy != 0) return false;
@@ -119,6 +161,9 @@ struct View {
   int64_t width, height, scrollX, scrollY;
   bool restores;                    // there are buffers and a blitter to restore with
   int64_t frameWidth, frameHeight;  // the frame buffer's, when `restores`
+
+  ViewTest OnTheView() const noexcept { return {scrollX, scrollY, width, height}; }
+  ViewTest OnTheFrame() const noexcept { return {scrollX, scrollY, frameWidth, frameHeight}; }
 };
 
 // The cells the walk marks (MarkCells). A grid of at most 64 cells is kept as bits, starting
@@ -200,6 +245,7 @@ void Store(WorldRect* at, int64_t left, int64_t top, int64_t right, int64_t bott
 // locals: its byte stores could otherwise alias any of it, and each would be read again.
 void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view) noexcept {
   const View v = view;
+  const ViewTest onView = v.OnTheView(), onFrame = v.OnTheFrame();
   CellMarks cells(field);
   const uint32_t n = SpriteCount(field);
   void* const* const items = field->sprites.items;
@@ -219,20 +265,18 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
     PrefetchAhead(items, i, n);
     SpriteData* s = static_cast<SpriteData*>(items[i]);
     const OffscreenImage* image = s->image;
-    const int64_t x = s->x, y = s->y;
+    const int32_t x = s->x, y = s->y;
     const WorldRect drawn = DrawnPlace(s);
     // The flags are worked on in locals and stored once: reading bytes just stored, several
     // at a time, would stall.
     const uint8_t wasVisible = s->visible;
     uint8_t visible = 0, changed = s->changed, erase = s->erase;
     uint8_t marked = s->marked;
-    int64_t w = 0, h = 0, sx = 0, sy = 0;
+    int64_t w = 0, h = 0;
     if (image != nullptr) {
       w = image->width;
       h = image->height;
-      sx = x - v.scrollX;
-      sy = y - v.scrollY;
-      visible = OnView(sx, sy, w, h, v.width, v.height) ? 1 : 0;
+      visible = onView.Holds(x, y, image->width, image->height) ? 1 : 0;
       if (changed == 0 && MovedSinceDrawn(*s, w, h)) changed = 1;
     }
     if (changed && wasVisible && erase == 0) erase = 1;
@@ -257,11 +301,12 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
     if (erase) {
       // Pass 5 restores from the index; the record's own flag is back at 0 already.
       eraseList[erases++] = i;
-      const int64_t px = drawn.left - v.scrollX, py = drawn.top - v.scrollY;
       const int64_t pw = drawn.right - drawn.left, ph = drawn.bottom - drawn.top;
-      if (v.restores && OnView(px, py, pw, ph, v.frameWidth, v.frameHeight)) {
+      if (v.restores &&
+          onFrame.Holds(static_cast<int32_t>(drawn.left), static_cast<int32_t>(drawn.top),
+                        static_cast<int32_t>(pw), static_cast<int32_t>(ph))) {
         bits |= kRestore;
-        cells.Mark(px, py, pw, ph);
+        cells.Mark(drawn.left - v.scrollX, drawn.top - v.scrollY, pw, ph);
       }
     }
     bool target = false;
@@ -277,7 +322,7 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
       s->drawnY = s->y;
       s->drawnWidth = static_cast<int32_t>(w);
       s->drawnHeight = static_cast<int32_t>(h);
-      cells.Mark(sx, sy, w, h);
+      cells.Mark(x - v.scrollX, y - v.scrollY, w, h);
       changed = 0;
     } else {
       target = visible != 0;

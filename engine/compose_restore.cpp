@@ -124,8 +124,9 @@ bool Empty(const Rect& r) noexcept {
 }
 
 // The bits of [x0, x1) in word w: all of them when the span covers the word.
-uint64_t BitsIn(int32_t x0, int32_t x1, int64_t w) noexcept {
-  const int64_t lo = std::max<int64_t>(x0 - w * 64, 0), hi = std::min<int64_t>(x1 - w * 64, 64);
+uint64_t BitsIn(int32_t x0, int32_t x1, ptrdiff_t w) noexcept {
+  const ptrdiff_t lo = std::max<ptrdiff_t>(x0 - w * 64, 0);
+  const ptrdiff_t hi = std::min<ptrdiff_t>(x1 - w * 64, 64);
   const uint64_t upTo = hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1;
   return upTo & (~uint64_t{0} << lo);
 }
@@ -159,7 +160,7 @@ void Begin(uint16_t* counts, uint64_t* bits, const Rect& r) noexcept {
 #else
   for (int32_t x = r.x0; x < r.x1; ++x) ++counts[x];
 #endif
-  for (int64_t w = r.x0 >> 6; w <= (r.x1 - 1) >> 6; ++w) bits[w] |= BitsIn(r.x0, r.x1, w);
+  for (ptrdiff_t w = r.x0 >> 6; w <= (r.x1 - 1) >> 6; ++w) bits[w] |= BitsIn(r.x0, r.x1, w);
 }
 
 // A place ends above this row: one less over each of its columns, and a column that no place
@@ -233,19 +234,20 @@ UNION_AVX2 void ApplyEvents_Avx2(uint16_t* counts, uint64_t* bits, const Rect* e
       auto* at = reinterpret_cast<__m256i*>(counts + c);
       _mm256_storeu_si256(at, _mm256_sub_epi16(_mm256_loadu_si256(at), Inside16(r, c)));
     }
-    for (int64_t w = r.x0 >> 6; w <= (r.x1 - 1) >> 6; ++w) bits[w] |= BitsIn(r.x0, r.x1, w);
+    for (ptrdiff_t w = r.x0 >> 6; w <= (r.x1 - 1) >> 6; ++w) bits[w] |= BitsIn(r.x0, r.x1, w);
   }
 }
 #endif
 
-// The runs of set bits of a row of `words` words, from the left; returns how many.
-int64_t RunsOf(const uint64_t* row, int64_t words, Run* out) noexcept {
-  int64_t n = 0;
-  int64_t start = -1;  // where the run being read began, or -1
-  for (int64_t w = 0; w < words; ++w) {
+// The runs of set bits of a row of `words` words, from the left; returns how many. Here and in
+// the sweep, counts and columns are pointer-sized: the row is at most kMaxUnionWidth wide.
+ptrdiff_t RunsOf(const uint64_t* row, ptrdiff_t words, Run* out) noexcept {
+  ptrdiff_t n = 0;
+  ptrdiff_t start = -1;  // where the run being read began, or -1
+  for (ptrdiff_t w = 0; w < words; ++w) {
     const uint64_t v = row[w];
     if (v == (start < 0 ? uint64_t{0} : ~uint64_t{0})) continue;  // nothing begins or ends
-    int64_t at = 0;  // bits of this word looked at; the shifts below fill with "no change"
+    ptrdiff_t at = 0;  // bits of this word looked at; the shifts below fill with "no change"
     while (true) {
       const uint64_t change = start < 0 ? v >> at : ~v >> at;
       if (change == 0) break;
@@ -264,8 +266,8 @@ int64_t RunsOf(const uint64_t* row, int64_t words, Run* out) noexcept {
 
 // The events by key, from the counts per key that keyStart[key + 1] holds: afterwards
 // keyStart[key] is where the key's events begin.
-void SortEvents(UnionScratch& s, uint32_t count, int64_t keys) noexcept {
-  for (int64_t k = 0; k < keys; ++k) s.keyStart[k + 1] += s.keyStart[k];
+void SortEvents(UnionScratch& s, uint32_t count, ptrdiff_t keys) noexcept {
+  for (ptrdiff_t k = 0; k < keys; ++k) s.keyStart[k + 1] += s.keyStart[k];
   // Filling moves each key's start on to its end, which is the next key's start.
   for (uint32_t k = 0; k < count; ++k) {
     const Rect& r = s.rects[k];
@@ -273,17 +275,17 @@ void SortEvents(UnionScratch& s, uint32_t count, int64_t keys) noexcept {
     s.events[s.keyStart[2 * r.y1]++] = r;
     s.events[s.keyStart[2 * r.y0 + 1]++] = r;
   }
-  for (int64_t k = keys; k > 0; --k) s.keyStart[k] = s.keyStart[k - 1];
+  for (ptrdiff_t k = keys; k > 0; --k) s.keyStart[k] = s.keyStart[k - 1];
   s.keyStart[0] = 0;
 }
 
 // The open runs against this row's: a run open above goes on when this row holds the same run,
 // and is copied otherwise; this row's other runs open here. Both lists are sorted and
 // disjoint. Returns how many runs are open now, in `next`.
-int64_t Advance(const BlitfieldState* field, const BlockCopy& copy, const Run* open,
-                int64_t openCount, const Run* row, int64_t rowCount, int32_t y,
-                Run* next) noexcept {
-  int64_t i = 0, j = 0, kept = 0;
+ptrdiff_t Advance(const BlitfieldState* field, const BlockCopy& copy, const Run* open,
+                  ptrdiff_t openCount, const Run* row, ptrdiff_t rowCount, int32_t y,
+                  Run* next) noexcept {
+  ptrdiff_t i = 0, j = 0, kept = 0;
   while (i < openCount || j < rowCount) {
     if (i < openCount && j < rowCount && open[i].x0 == row[j].x0 && open[i].x1 == row[j].x1) {
       next[kept++] = open[i++];
@@ -302,25 +304,26 @@ int64_t Advance(const BlitfieldState* field, const BlockCopy& copy, const Run* o
 // Copies the union of the places, sweeping down the rows where a place begins or ends.
 void CopyUnion(const BlitfieldState* field, const BlockCopy& copy, UnionScratch& s, uint32_t count,
                int64_t width, int64_t height) noexcept {
-  const int64_t keys = 2 * (height + 1);
+  const auto keys = static_cast<ptrdiff_t>(2 * (height + 1));
   SortEvents(s, count, keys);
-  const int64_t words = (width + 63) / 64;
+  const auto words = static_cast<ptrdiff_t>((width + 63) / 64);
   uint16_t* counts = s.Counts();
   uint64_t bits[kWords] = {};
   Run* open = s.runs.data();
   Run* next = open + UnionScratch::kRuns;
   Run* row = open + 2 * UnionScratch::kRuns;
-  int64_t openCount = 0;
+  ptrdiff_t openCount = 0;
   auto* apply = &ApplyEvents;
 #if BLITFIELD_AVX2_ROWS
   if (pixels::ChosenVariant() == pixels::KernelVariant::kAvx2) apply = &ApplyEvents_Avx2;
 #endif
-  for (int64_t y = 0; y <= height; ++y) {
+  const auto rows = static_cast<ptrdiff_t>(height);  // the frame's, a 16-bit value
+  for (ptrdiff_t y = 0; y <= rows; ++y) {
     const int32_t ends = s.keyStart[2 * y], begins = s.keyStart[2 * y + 1];
     const int32_t last = s.keyStart[2 * y + 2];
     if (ends == last) continue;
     apply(counts, bits, s.events, ends, begins, last);
-    const int64_t rowCount = RunsOf(bits, words, row);
+    const ptrdiff_t rowCount = RunsOf(bits, words, row);
     openCount = Advance(field, copy, open, openCount, row, rowCount, static_cast<int32_t>(y), next);
     std::swap(open, next);
   }
