@@ -42,6 +42,7 @@
 #include "engine/sprite_list.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
+#include "pixels/kernel_variant.h"
 
 namespace blitfield {
 
@@ -243,7 +244,8 @@ void Store(WorldRect* at, int64_t left, int64_t top, int64_t right, int64_t bott
 // seeds (kTarget) go into pass 4's grid:
 // the sprites a cascade may still drag along. Everything the loop reads or counts is held in
 // locals: its byte stores could otherwise alias any of it, and each would be read again.
-void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view) noexcept {
+__attribute__((always_inline)) inline void WalkRecords(BlitfieldState* field, SpriteIndex* ix,
+                                                       Lists* l, const View& view) noexcept {
   const View v = view;
   const ViewTest onView = v.OnTheView(), onFrame = v.OnTheFrame();
   CellMarks cells(field);
@@ -344,6 +346,29 @@ void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view
   l->ascending = ascending;
   l->visibleSides = visibleSides;
   l->visibles = visibles;
+}
+
+// The 32-bit x86 baseline has no prefetch instruction, so the walk's prefetches would be left
+// out, and every record the host scattered would be a miss: a processor with SSE2 (so with SSE)
+// runs a copy of the walk built for SSE, which has them.
+#if defined(__i386__) && !defined(__SSE__) && BLITFIELD_SSE2_ROWS
+#define BLITFIELD_WALK_WITH_SSE 1
+__attribute__((target("sse"))) void WalkListSse(BlitfieldState* field, SpriteIndex* ix, Lists* l,
+                                                const View& view) noexcept {
+  WalkRecords(field, ix, l, view);
+}
+#else
+#define BLITFIELD_WALK_WITH_SSE 0
+#endif
+
+void WalkList(BlitfieldState* field, SpriteIndex* ix, Lists* l, const View& view) noexcept {
+#if BLITFIELD_WALK_WITH_SSE
+  if (pixels::HasSse2()) {
+    WalkListSse(field, ix, l, view);
+    return;
+  }
+#endif
+  WalkRecords(field, ix, l, view);
 }
 
 // Sprite k, which stays and lies under a place being left, is changed.
