@@ -73,8 +73,11 @@ void FastMaskedRect(const Surface& src, const Surface& mask, const Surface& dst,
                     const CopyRect& r) {
   const uint8_t* firstMask = RowOf(mask, r.sy);
   uint8_t* firstDst = RowOf(dst, r.dy);
-  const MaskedSpans all{RowOf(src, r.sy), src.stride, r.sx, firstMask, mask.stride, r.sx,
-                        firstDst,         dst.stride, r.dx, r.w,       r.h};
+  // Inside the stores: each value fits a pointer-sized one.
+  const auto sx = static_cast<intptr_t>(r.sx), dx = static_cast<intptr_t>(r.dx);
+  const auto w = static_cast<intptr_t>(r.w), h = static_cast<intptr_t>(r.h);
+  const MaskedSpans all{RowOf(src, r.sy), src.stride, sx, firstMask, mask.stride, sx, firstDst,
+                        dst.stride,       dx,         w,  h};
   // One format, or a 32-bit sprite onto a 24-bit frame buffer: straight to the kernel.
   if (const MaskedRowFn direct = MaskedPath(src.depth, dst.depth); direct != nullptr) {
     direct(all);
@@ -88,8 +91,9 @@ void FastMaskedRect(const Surface& src, const Surface& mask, const Surface& dst,
     for (int64_t at = 0; at < r.w; at += kChunk) {
       const int64_t n = std::min(kChunk, r.w - at);
       convert(from, r.sx + at, buffer, 0, n);
-      masked(MaskedSpans{buffer, 0, 0, firstMask + j * mask.stride, mask.stride, r.sx + at,
-                         firstDst + j * dst.stride, dst.stride, r.dx + at, n, 1});
+      masked(MaskedSpans{buffer, 0, 0, firstMask + j * mask.stride, mask.stride,
+                         static_cast<intptr_t>(sx + at), firstDst + j * dst.stride, dst.stride,
+                         static_cast<intptr_t>(dx + at), static_cast<intptr_t>(n), 1});
     }
   }
 }

@@ -25,19 +25,20 @@ using ConvertRowFn = void (*)(const uint8_t* src, int64_t sx, uint8_t* out, int6
 // At depth 1 the two spans share their bit phase: (ix & 7) == (dx & 7).
 using CombineRowFn = void (*)(const uint8_t* in, int64_t ix, uint8_t* dst, int64_t dx, int64_t n);
 // The masked copy of `rows` rows of n pixels already in the destination's format, mask bits
-// from `mx` on. The three stores never share memory.
+// from `mx` on. The three stores never share memory. Pointer-sized values: each is a clipped
+// place, size or stride inside a store.
 struct MaskedSpans {
   const uint8_t* in;
-  int64_t inStride;
-  int64_t ix;
+  intptr_t inStride;
+  intptr_t ix;
   const uint8_t* mask;
-  int64_t maskStride;
-  int64_t mx;
+  intptr_t maskStride;
+  intptr_t mx;
   uint8_t* dst;
-  int64_t dstStride;
-  int64_t dx;
-  int64_t n;
-  int64_t rows;
+  intptr_t dstStride;
+  intptr_t dx;
+  intptr_t n;
+  intptr_t rows;
 };
 using MaskedRowFn = void (*)(const MaskedSpans& spans);
 
