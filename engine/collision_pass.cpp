@@ -96,32 +96,60 @@ uint32_t CountBelow(PartnerList& list, uint32_t below) noexcept {
   return p;
 }
 
-// TestPair for two images placed with their top-left pixels at (ax, ay) and (bx, by); with a
-// memo, an answer already found for this pair of images at this offset is taken from it.
-bool TestPlaced(const OffscreenImage* ia, int32_t ax, int32_t ay, const OffscreenImage* ib,
-                int32_t bx, int32_t by, OverlapMemo* memo = nullptr) noexcept {
-  const WorldRect p{ax, ay, int64_t{ax} + ia->width, int64_t{ay} + ia->height};
-  const WorldRect q{bx, by, int64_t{bx} + ib->width, int64_t{by} + ib->height};
-  if (Apart(p, q)) return false;
-  const int64_t x0 = std::max(p.left, q.left);
-  const int64_t y0 = std::max(p.top, q.top);
-  const int64_t w = std::min(p.right, q.right) - x0;
-  const int64_t h = std::min(p.bottom, q.bottom) - y0;
-  // Rectangles that only touch test no pixel.
-  if (w <= 0 || h <= 0) return false;
+// The pixel test of two placed images whose rectangles meet in a w x h window at (x0, y0), in
+// the type the caller's values fit; with a memo, an answer already found for this pair of
+// images at this offset is taken from it.
+template <class Int>
+bool TestWindow(const OffscreenImage* ia, Int ax, Int ay, const OffscreenImage* ib, Int bx, Int by,
+                Int x0, Int y0, Int w, Int h, OverlapMemo* memo) noexcept {
   OverlapMemo::Cell cell{nullptr, 0};
   if (memo != nullptr) {
-    cell = memo->Find(ia, ib, q.left - p.left, q.top - p.top);
+    cell = memo->Find(ia, ib, bx - ax, by - ay);
     if (cell.word != nullptr && (*cell.word & cell.bit << 32) != 0)
       return (*cell.word & cell.bit) != 0;
   }
   // The window lies inside both images, so every offset and size fits an image's int32 side.
-  const bool meet = OpaqueOverlap(
-      OpaqueBits(ia), static_cast<int32_t>(x0 - p.left), static_cast<int32_t>(y0 - p.top),
-      OpaqueBits(ib), static_cast<int32_t>(x0 - q.left), static_cast<int32_t>(y0 - q.top),
-      static_cast<int32_t>(w), static_cast<int32_t>(h));
+  const bool meet =
+      OpaqueOverlap(OpaqueBits(ia), static_cast<int32_t>(x0 - ax), static_cast<int32_t>(y0 - ay),
+                    OpaqueBits(ib), static_cast<int32_t>(x0 - bx), static_cast<int32_t>(y0 - by),
+                    static_cast<int32_t>(w), static_cast<int32_t>(h));
   if (cell.word != nullptr) *cell.word |= cell.bit << 32 | (meet ? cell.bit : 0);
   return meet;
+}
+
+// TestPair's steps in Int, for values whose edges and their differences fit it.
+template <class Int>
+bool TestIn(const OffscreenImage* ia, Int ax, Int ay, const OffscreenImage* ib, Int bx, Int by,
+            OverlapMemo* memo) noexcept {
+  const Int ar = ax + Int{ia->width}, ab = ay + Int{ia->height};
+  const Int br = bx + Int{ib->width}, bb = by + Int{ib->height};
+  // Apart (touching is not apart; the window then has no width or height).
+  if (ar < bx || br < ax || ab < by || bb < ay) return false;
+  const Int x0 = std::max(ax, bx), y0 = std::max(ay, by);
+  const Int w = std::min(ar, br) - x0, h = std::min(ab, bb) - y0;
+  // Rectangles that only touch test no pixel.
+  if (w <= 0 || h <= 0) return false;
+  return TestWindow<Int>(ia, ax, ay, ib, bx, by, x0, y0, w, h, memo);
+}
+
+// Positions in [-2^28, 2^28) and sides in [0, 2^29): every edge, and every difference of two,
+// fits 32 bits, which on 32-bit x86 saves the 64-bit steps for all places but far-off ones.
+inline bool FitsInt32(int32_t ax, int32_t ay, const OffscreenImage* ia, int32_t bx, int32_t by,
+                      const OffscreenImage* ib) noexcept {
+  constexpr uint32_t kBias = 1u << 28;
+  const uint32_t bits = (static_cast<uint32_t>(ax) + kBias) | (static_cast<uint32_t>(ay) + kBias) |
+                        (static_cast<uint32_t>(bx) + kBias) | (static_cast<uint32_t>(by) + kBias) |
+                        static_cast<uint32_t>(ia->width) | static_cast<uint32_t>(ia->height) |
+                        static_cast<uint32_t>(ib->width) | static_cast<uint32_t>(ib->height);
+  return bits < 2 * kBias;
+}
+
+// TestPair for two images placed with their top-left pixels at (ax, ay) and (bx, by); with a
+// memo, an answer already found for this pair of images at this offset is taken from it.
+inline bool TestPlaced(const OffscreenImage* ia, int32_t ax, int32_t ay, const OffscreenImage* ib,
+                       int32_t bx, int32_t by, OverlapMemo* memo = nullptr) noexcept {
+  if (FitsInt32(ax, ay, ia, bx, by, ib)) return TestIn<int32_t>(ia, ax, ay, ib, bx, by, memo);
+  return TestIn<int64_t>(ia, ax, ay, ib, bx, by, memo);
 }
 
 enum class After : uint8_t { kNext, kHandlerRan, kEndTurn, kEndPass };

@@ -37,8 +37,10 @@ class OverlapMemo {
     Slot* slot = &slots_[Home(a, b)];
     if (slot->a != a || slot->b != b) slot = Claim(a, b);
     if (slot == nullptr) return Cell{nullptr, 0};
+    // Both images are at most kLargestSide a side, so the offset fits 32 bits.
     const auto cell =
-        static_cast<size_t>((dy + slot->bHeight - 1) * slot->columns + (dx + slot->bWidth - 1));
+        static_cast<size_t>((static_cast<int32_t>(dy) + slot->bHeight - 1) * slot->columns +
+                            (static_cast<int32_t>(dx) + slot->bWidth - 1));
     return Cell{words_ + static_cast<size_t>(slot - slots_) * kWords + cell / 32,
                 uint64_t{1} << (cell % 32)};
   }

@@ -27,26 +27,15 @@ bool Passes(const SpriteData* s, const int32_t* size, int32_t x, int32_t y, int3
   return dx <= static_cast<uint32_t>(width) + bw && dy <= static_cast<uint32_t>(height) + bh;
 }
 
-int64_t LastPlain(const SpriteData* const* record, const int32_t* size, uint32_t count, int32_t x,
-                  int32_t y, int32_t width, int32_t height) noexcept {
-  for (uint32_t t = count; t-- > 0;) {
-    if (Passes(record[t], size + 2 * size_t{t}, x, y, width, height)) return t;
-  }
-  return -1;
-}
+}  // namespace
 
-int64_t LastSamePlain(const SpriteData* const* record, uint32_t count, int32_t x, int32_t y,
-                      int32_t width, int32_t height, int32_t bw, int32_t bh) noexcept {
-  const int32_t size[2] = {bw, bh};
-  for (uint32_t t = count; t-- > 0;) {
-    if (Passes(record[t], size, x, y, width, height)) return t;
-  }
-  return -1;
-}
+namespace rect_scan {
 
 #if BLITFIELD_AVX2_ROWS
 
 #define RECT_SCAN_AVX2 __attribute__((target("avx2")))
+
+namespace {
 
 // Partners t .. t + 3 as four bits. Each record starts with x and y, read together as one
 // 64-bit lane (four plain loads cost less than a gather here).
@@ -77,6 +66,8 @@ RECT_SCAN_AVX2 inline uint32_t FourBitsSame(const SpriteData* const* record, uin
   const __m256i both = _mm256_and_si256(ok, _mm256_slli_epi64(ok, 32));
   return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(both)));
 }
+
+}  // namespace
 
 RECT_SCAN_AVX2 int64_t LastSameAvx2(const SpriteData* const* record, uint32_t count, int32_t x,
                                     int32_t y, int32_t width, int32_t height, int32_t bw,
@@ -125,24 +116,22 @@ RECT_SCAN_AVX2 int64_t LastAvx2(const SpriteData* const* record, const int32_t* 
 
 #endif
 
-}  // namespace
-
-int64_t LastMayOverlap(const SpriteData* const* record, const int32_t* size, uint32_t count,
-                       int32_t x, int32_t y, int32_t width, int32_t height) noexcept {
-#if BLITFIELD_AVX2_ROWS
-  if (pixels::ChosenVariant() == pixels::KernelVariant::kAvx2)
-    return LastAvx2(record, size, count, x, y, width, height);
-#endif
-  return LastPlain(record, size, count, x, y, width, height);
+int64_t LastPlain(const SpriteData* const* record, const int32_t* size, uint32_t count, int32_t x,
+                  int32_t y, int32_t width, int32_t height) noexcept {
+  for (uint32_t t = count; t-- > 0;) {
+    if (Passes(record[t], size + 2 * size_t{t}, x, y, width, height)) return t;
+  }
+  return -1;
 }
 
-int64_t LastMayOverlapSame(const SpriteData* const* record, uint32_t count, int32_t x, int32_t y,
-                           int32_t width, int32_t height, int32_t bw, int32_t bh) noexcept {
-#if BLITFIELD_AVX2_ROWS
-  if (pixels::ChosenVariant() == pixels::KernelVariant::kAvx2)
-    return LastSameAvx2(record, count, x, y, width, height, bw, bh);
-#endif
-  return LastSamePlain(record, count, x, y, width, height, bw, bh);
+int64_t LastSamePlain(const SpriteData* const* record, uint32_t count, int32_t x, int32_t y,
+                      int32_t width, int32_t height, int32_t bw, int32_t bh) noexcept {
+  const int32_t size[2] = {bw, bh};
+  for (uint32_t t = count; t-- > 0;) {
+    if (Passes(record[t], size, x, y, width, height)) return t;
+  }
+  return -1;
 }
 
+}  // namespace rect_scan
 }  // namespace blitfield

@@ -158,18 +158,27 @@ TEST_P(EdgeTest, TouchingIsNotOverlapping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, EdgeTest,
-    ::testing::Values(EdgeCase{0, 0, 10, 0, false}, EdgeCase{0, 0, 9, 0, true},
-                      EdgeCase{10, 0, 0, 0, false}, EdgeCase{0, 0, 0, 10, false},
-                      EdgeCase{0, 0, 9, 9, true}, EdgeCase{0, 0, -9, -9, true},
-                      EdgeCase{0, 0, -10, -9, false},
-                      // Across world x or y = 32768, and far beyond 16 bits.
-                      EdgeCase{32760, 0, 32765, 0, true}, EdgeCase{0, 32764, 0, 32767, true},
-                      EdgeCase{32767, 32767, 32776, 32776, true},
-                      EdgeCase{-32770, 0, -32763, 5, true},
-                      EdgeCase{2000000000, -2000000000, 2000000009, -1999999991, true},
-                      EdgeCase{2147483637, 0, 2147483637, 9, true},
-                      // Positions that agree in their low 16 bits but lie far apart.
-                      EdgeCase{0, 0, 65536, 0, false}, EdgeCase{5, 5, 5, 5 - 65536, false}));
+    ::testing::Values(
+        EdgeCase{0, 0, 10, 0, false}, EdgeCase{0, 0, 9, 0, true}, EdgeCase{10, 0, 0, 0, false},
+        EdgeCase{0, 0, 0, 10, false}, EdgeCase{0, 0, 9, 9, true}, EdgeCase{0, 0, -9, -9, true},
+        EdgeCase{0, 0, -10, -9, false},
+        // Across world x or y = 32768, and far beyond 16 bits.
+        EdgeCase{32760, 0, 32765, 0, true}, EdgeCase{0, 32764, 0, 32767, true},
+        EdgeCase{32767, 32767, 32776, 32776, true}, EdgeCase{-32770, 0, -32763, 5, true},
+        EdgeCase{2000000000, -2000000000, 2000000009, -1999999991, true},
+        EdgeCase{2147483637, 0, 2147483637, 9, true},
+        // Positions that agree in their low 16 bits but lie far apart.
+        EdgeCase{0, 0, 65536, 0, false}, EdgeCase{5, 5, 5, 5 - 65536, false},
+        // One side of x or y = +-2^28 or both, touching or not.
+        EdgeCase{268435450, 0, 268435455, 0, true}, EdgeCase{268435446, 0, 268435456, 0, false},
+        EdgeCase{268435447, 0, 268435456, 0, true}, EdgeCase{0, -268435460, 0, -268435451, true},
+        EdgeCase{0, -268435466, 0, -268435456, false},
+        // At the ends of int32: a right edge past INT32_MAX does not wrap round
+        // to INT32_MIN.
+        EdgeCase{INT32_MIN, INT32_MIN, INT32_MIN + 9, INT32_MIN + 9, true},
+        EdgeCase{INT32_MAX - 9, INT32_MAX - 9, INT32_MAX - 9, INT32_MAX - 9, true},
+        EdgeCase{INT32_MAX - 5, 0, INT32_MIN, 0, false},
+        EdgeCase{0, INT32_MIN, 0, INT32_MAX - 5, false}));
 
 // A masked image whose mask is a multiple of 64 pixels wide: the bit rows end on a word.
 TEST_F(CollisionTest, PixelTestOnWholeWordMasks) {
