@@ -14,7 +14,8 @@
 //     snapshot that a second pass would overwrite.
 //   - Positions and sizes are taken in 64 bits and indices in 32: every result that the 16-bit
 //     rules give for values inside 16 bits stays, sprites that meet across world x or y = 32768
-//     collide, and sets of any size are tested whole.
+//     collide, and sets of any size are tested whole. The pair test works in 32 bits where
+//     every edge and every difference of two fits them, which gives the same answers.
 //
 // Finding the partners. Until a handler runs, no sprite can change, so the rectangles read at
 // the start of the pass are the sprites' own: a grid over them (SpriteIndex) hands each turn the
