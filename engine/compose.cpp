@@ -15,6 +15,7 @@
 #include "engine/compose_by_place.h"
 #include "engine/compose_plain.h"
 #include "engine/dirty_grid.h"
+#include "engine/tiles_shown.h"
 #include "gfx/offscreen_image.h"
 
 namespace blitfield {
@@ -23,6 +24,7 @@ void ComposeFrame(BlitfieldState* field) noexcept {
   if (field == nullptr || field->frameBuffer == nullptr) return;
   const int64_t width = field->frameBuffer->width;
   const int64_t height = field->frameBuffer->height;
+  CheckTilesShown(field);
   if (!ComposeByPlace(field, width, height)) ComposePlain(field, width, height);
   UpdateScreen(field);
 }

@@ -12,6 +12,7 @@
 #include "engine/nesting.h"
 #include "engine/sprite_list.h"
 #include "engine/tiles.h"
+#include "engine/tiles_shown.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
 #include "gfx/screen_target.h"
@@ -94,7 +95,7 @@ void BuildBuffers(BlitfieldState* field) noexcept {
   if (frame != nullptr && field->tileBuffer != nullptr) {
     blitter->Copy(field->tileBuffer, field->tileOriginX, field->tileOriginY, frame->width,
                   frame->height, frame, 0, 0);
-    field->tilesShown = 1;
+    NoteTilesShown(field);
   }
   // A PaintTile handler that composed (Update, or a Run of its own) copied and cleaned cells
   // before the frame buffer had its background: every cell is dirty again.

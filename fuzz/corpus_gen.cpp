@@ -632,6 +632,32 @@ Writer Differential() {
   return w;
 }
 
+// A crowd drawn near one end of the world, then the view scrolled to the other end by writing
+// ScrollX and ScrollY straight into the field, as the host does, and a second crowd there: the
+// first crowd's places, kept or left, lie some 2^32 pixels from the view.
+Writer FarScrollWrites() {
+  Writer w;
+  w.Header(0);
+  OpenShownField(w, kField64x64, 0);
+  Picture(w, 6, 6, 3, 0);  // 32 x 32, opaque
+  Picture(w, 4, 5, 0, 1);  // 16 x 31, white holes
+  for (const int32_t end : {INT32_MAX - 40, INT32_MIN}) {
+    SetField(w, Field(0), 9, end);   // ScrollX
+    SetField(w, Field(0), 10, end);  // ScrollY
+    Crowd(w, Field(0), Pic(0), 60, 1, 2);
+    w.Op(fuzz::kUpdate).B(Field(0));
+    Crowd(w, Field(0), Pic(1), 40, 2, 5);
+    MoveAndUpdate(w, Field(0), 3);
+  }
+  for (const int32_t end : {INT32_MAX - 40, INT32_MIN + 7, INT32_MAX, INT32_MIN}) {
+    SetField(w, Field(0), 9, end);
+    w.Op(fuzz::kUpdate).B(Field(0));
+    SetField(w, Field(0), 10, end);
+    MoveAndUpdate(w, Field(0), 4);
+  }
+  return w;
+}
+
 const std::vector<std::pair<std::string, std::function<Writer()>>>& Seeds() {
   static const std::vector<std::pair<std::string, std::function<Writer()>>> seeds = {
       {"seed-lifecycle", Lifecycle},
@@ -658,6 +684,7 @@ const std::vector<std::pair<std::string, std::function<Writer()>>>& Seeds() {
       {"seed-crowd", Crowds},
       {"seed-crowd-tiles", CrowdOverTiles},
       {"seed-crowd-covered", CrowdCovered},
+      {"seed-far-scroll-writes", FarScrollWrites},
   };
   return seeds;
 }

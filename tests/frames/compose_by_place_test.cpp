@@ -16,6 +16,7 @@
 #include "engine/compose_by_place.h"
 #include "engine/compose_plain.h"
 #include "engine/sprite_data.h"
+#include "engine/tiles_shown.h"
 #include "gfx/blitter.h"
 #include "gfx/offscreen_image.h"
 #include "pixels/pixels.h"
@@ -86,7 +87,7 @@ struct Scene {
     if (shown) {
       blitter.Copy(tiles.get(), field.tileOriginX, field.tileOriginY, kWidth, kHeight, frame.get(),
                    0, 0);
-      field.tilesShown = 1;
+      blitfield::NoteTilesShown(&field);
     }
     field.gridColumns = (kWidth + 127) / 128;
     field.gridRows = (kHeight + 127) / 128;
@@ -160,9 +161,10 @@ void ExpectSame(const Scene& a, const Scene& b) {
 }
 
 // Several frames in a row, each from what the last left, with some sprites moved between them
-// (one in `share` of them, or all when share is 1).
+// (one in `share` of them, or all when share is 1). `scrollWrite`: after the first frame the
+// host writes the scroll straight into the record, moving the view that far in x and y.
 void ComposeBothWays(int count, uint32_t share, bool ascending = true, bool shown = false,
-                     int32_t origin = 0, bool atEnds = false) {
+                     int32_t origin = 0, bool atEnds = false, int32_t scrollWrite = 0) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << count << " sprites");
     Scene plain(seed, count, ascending, shown, origin, atEnds);
@@ -171,9 +173,16 @@ void ComposeBothWays(int count, uint32_t share, bool ascending = true, bool show
     for (int frame = 0; frame < 4; ++frame) {
       SCOPED_TRACE(testing::Message() << "frame " << frame);
       blitfield::ComposePlain(&plain.field, kWidth, kHeight);
+      blitfield::CheckTilesShown(&byPlace.field);  // as ComposeFrame does
       ASSERT_TRUE(blitfield::ComposeByPlace(&byPlace.field, kWidth, kHeight));
       ExpectSame(plain, byPlace);
       if (testing::Test::HasFailure()) return;
+      if (frame == 0 && scrollWrite != 0) {
+        plain.field.scrollX = byPlace.field.scrollX =
+            Held(int64_t{plain.field.scrollX} + scrollWrite);
+        plain.field.scrollY = byPlace.field.scrollY =
+            Held(int64_t{plain.field.scrollY} + scrollWrite);
+      }
       for (size_t i = 0; i < plain.sprites.size(); ++i) {
         if (rng() % share != 0) continue;
         const int32_t dx = static_cast<int32_t>(rng() % 7) - 3;
@@ -205,6 +214,18 @@ TEST(ComposeByPlaceCrowd, RestoresTheUnionOfThePlacesExactly) {
 TEST(ComposeByPlaceCrowd, CopiesCoveredCellsWholeOverTheBackground) {
   for (int count : {40, 200, 900}) ComposeBothWays(count, 1, true, true);
   for (int count : {200, 900}) ComposeBothWays(count, 3, true, true);  // some stay
+}
+
+// The host writes the scroll straight into the record: the frame buffer still shows the
+// sprites where the last frame drew them, which are not their drawn places less the new
+// scroll, so no cell may be copied whole over them, whether the write moves the view a little,
+// off every sprite or by most of the world.
+TEST(ComposeByPlaceCrowd, KeepsThePixelsLeftByAScrollWrite) {
+  for (int32_t write : {5, -64, 1000, INT32_MIN, INT32_MAX}) {
+    SCOPED_TRACE(testing::Message() << "scroll write " << write);
+    for (int count : {200, 900}) ComposeBothWays(count, 1, true, true, 0, false, write);
+    ComposeBothWays(200, 3, true, true, 0, false, write);
+  }
 }
 
 // A list whose priorities are out of order takes the cascade that does not rely on their order;
