@@ -105,8 +105,8 @@ class Generator {
   }
 
   // A crowd on one field, then rounds of moving it and a frame, now and then with a Collision
-  // handler set and armed programs that move, close or regroup the sprites met, or with the
-  // moves and frames inside PaintTile handlers (TileRound).
+  // handler set and armed programs that move, close or regroup the sprites met, with the
+  // moves and frames inside PaintTile handlers (TileRound), or after a scroll written directly.
   void CrowdScene(Writer& w) {
     const uint8_t f = Field();
     if (rnd_.OneIn(2)) w.Op(kHandler).B(f).B(kHandleCollision).B(0);
@@ -161,6 +161,13 @@ class Generator {
       if (inTiles && rnd_.OneIn(2)) {
         TileRound(w, f);
         continue;
+      }
+      if (rnd_.OneIn(4)) {
+        // ScrollX or ScrollY written straight into the record, as the host does: near the
+        // origin, where the crowd keeps most of its places on the view, or anywhere.
+        const int32_t to =
+            rnd_.OneIn(2) ? static_cast<int32_t>(rnd_.Below(81)) - 40 : SomeInt(rnd_);
+        w.Op(kSetField).B(f).B(static_cast<uint8_t>(9 + rnd_.Below(2))).I(to);
       }
       w.Op(kCrowdMove).B(f).B(rnd_.Byte());
       w.Op(kUpdate).B(f);
